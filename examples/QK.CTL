@@ -1,0 +1,3 @@
+; viewer settings shared with the log viewer
+EDIT:cat
+WTITLE:0

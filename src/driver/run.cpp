@@ -1,0 +1,134 @@
+// The run sequence: settings, batch confirmation, the host's template, the closing lines, the editor.
+#include "driver/run.hpp"
+
+#include "calendar/fixed_lines.hpp"
+#include "driver/command_line.hpp"
+#include "driver/control_file.hpp"
+#include "driver/editor_launch.hpp"
+#include "driver/host_profile.hpp"
+#include "writers/rtb_writer.hpp"
+
+namespace replypad {
+
+namespace {
+
+// "このアーティクルを一括処理対象としますか？(Y/N) "
+constexpr SjisText kBatchPrompt{
+    "\x82\xb1\x82\xcc\x83" "A\x81[\x83" "e\x83" "B\x83N\x83\x8b\x82\xf0\x88\xea\x8a\x87\x8f\x88"
+    "\x97\x9d\x91\xce\x8f\xdb\x82\xc6\x82\xb5\x82\xdc\x82\xb7\x82\xa9\x81H(Y/N) ",
+    "このアーティクルを一括処理対象としますか？(Y/N) "};
+
+constexpr std::size_t kPadLineRead = 255;
+
+using Writer = TemplateResult (*)(Run&);
+
+struct HostRow {
+  HostKind kind;
+  const char* default_profile;
+  int lines_before_input;  // template lines before the one the user fills in first
+  Writer writer;           // null: this build has no writer for the host
+};
+
+constexpr HostRow kHosts[] = {
+    {HostKind::Big, "QKBIG", 7, nullptr},
+    {HostKind::Nif, "QKNIF", 9, nullptr},
+    {HostKind::Van, "QKVAN", 7, nullptr},
+    {HostKind::Rtb, "QKRTB", 7, write_rtb_template},
+    {HostKind::Erk, "QKERK", 6, nullptr},
+};
+
+const HostRow* host_row(HostKind kind) {
+  for (const HostRow& row : kHosts)
+    if (row.kind == kind) return &row;
+  return nullptr;
+}
+
+bool confirm_batch(Run& run) {
+  Console& console = run.console;
+  console.locate(1, 24);
+  console.write_console(std::string(78, ' '));
+  console.locate(1, 24);
+  console.set_attribute(32);
+  console.write_console(kBatchPrompt);
+  const int key = console.read_key();
+  return key == 'Y' || key == 'y';
+}
+
+long count_pad_lines(Run& run) {
+  IoStatus status;
+  auto source = run.services.files.open_for_reading(run.state.pad_path, status);
+  if (!source) return 0;
+  LineReader reader(*source, LineMode::text);
+  std::string line;
+  long lines = 0;
+  while (reader.read_line(line, kPadLineRead)) ++lines;
+  return lines;
+}
+
+int fail(Run& run, std::ostream& errors, const std::string& message) {
+  if (run.pad) run.pad->roll_back();
+  errors << message << '\n';
+  run.console.set_attribute(0);
+  return 1;
+}
+
+}  // namespace
+
+int run(const std::vector<std::string>& args, Services& services, std::ostream& errors) {
+  Run run(services);
+  RunState& state = run.state;
+
+  parse_command_line(args, state);
+  read_control_file(run);
+  const HostRow* host = host_row(state.host_kind);
+  if (state.profile_name.empty() && host != nullptr) state.profile_name = host->default_profile;
+  read_host_profile(run);
+
+  if (run.profile.batch_mode && !confirm_batch(run)) return 0;
+
+  state.editor_line = count_pad_lines(run) + (host != nullptr ? host->lines_before_input : 0);
+  state.editor_line_text = std::to_string(state.editor_line);
+
+  IoStatus status;
+  auto article_source = services.files.open_for_reading(state.article_path, status);
+  if (!article_source)
+    return fail(run, errors,
+                "replypad: cannot open article file '" + state.article_path + "': " + status.reason);
+  LineReader article(*article_source, LineMode::binary);
+  run.article_file = &article;
+  run.article = ArticleInfo{};
+
+  TemplateResult result = TemplateResult::written;
+  if (host != nullptr) {
+    if (host->writer == nullptr)
+      return fail(run, errors, "replypad: this build has no template for the chosen host");
+    result = host->writer(run);
+  }
+  if (result == TemplateResult::cancelled) {
+    run.console.set_attribute(0);
+    return 0;
+  }
+  if (result == TemplateResult::failed) return fail(run, errors, run.failure);
+
+  // The ERK template carries its own closing lines, and a BIG upload entry none.
+  if (run.pad && state.host_kind != HostKind::Erk) write_ato_block(run);
+
+  if (!article.status())
+    return fail(run, errors,
+                "replypad: cannot read article file '" + state.article_path +
+                    "': " + article.status().reason);
+  if (run.pad) {
+    const IoStatus written = run.pad->commit();
+    if (!written)
+      return fail(run, errors,
+                  "replypad: cannot write PAD file '" + state.pad_path + "': " + written.reason);
+    run.pad.reset();
+  }
+  run.console.set_attribute(0);
+
+  if (run.profile.batch_mode) return 0;
+  launch_editor(run);
+  return 0;
+}
+
+}  // namespace replypad

@@ -1,0 +1,81 @@
+// The prompt, the PAD lines and the small text rules that every template writer shares.
+#include "pad/template_steps.hpp"
+
+namespace replypad {
+
+int prompt_key(Run& run, std::string_view text) {
+  Console& console = run.console;
+  console.locate(1, 24);
+  console.write_console(std::string(74, ' '));
+  console.locate(1, 24);
+  console.set_attribute(32);
+  console.write_console(text);
+  return console.read_key();
+}
+
+int menu_choice(int key, int choices) {
+  if (key == kKeyEnter) return 0;
+  if (key >= '0' && key < '0' + choices) return key - '0';
+  return -1;
+}
+
+bool open_pad_file(Run& run) {
+  IoStatus status;
+  run.pad = PadFile::open(run.services.files, run.state.pad_path, status);
+  if (run.pad) return true;
+  run.failure = "replypad: cannot open PAD file '" + run.state.pad_path + "': " + status.reason;
+  return false;
+}
+
+void write_pad_line(Run& run, std::string_view line) {
+  if (run.pad) run.pad->write(line);
+}
+
+void write_pad_text_line(Run& run, std::string_view text) {
+  write_pad_line(run, std::string(text) + "\r\n");
+}
+
+void parse_article_number(std::string_view text, std::string& article_number) {
+  // Past this the value is out of range anyway; stopping here keeps the sum from overflowing.
+  constexpr long kMagnitudeLimit = 100000000;
+  std::size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  long value = 0;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+    value = value * 10 + (text[i] - '0');
+    if (value >= kMagnitudeLimit) return;
+  }
+  if (value == 0 || (!negative && value > 9999)) return;
+  article_number = (negative ? "-" : "") + std::to_string(value);
+}
+
+void trim_trailing_spaces(std::string& text) {
+  const std::size_t last = text.find_last_not_of(' ');
+  if (last != std::string::npos) text.erase(last + 1);
+}
+
+std::string numbered_quote_prefix(std::string_view article_number) {
+  return "#" + std::string(article_number) + ":";
+}
+
+std::string quote_prefix(const HostProfile& profile, QuoteRule rule,
+                         std::string_view article_number) {
+  if (!rule.prefixes_on) return {};
+  if (profile.quote_numbered && rule.numbered_article) return numbered_quote_prefix(article_number);
+  return profile.quote_mark;
+}
+
+void write_quoted_body(Run& run, std::string_view prefix, std::size_t max_read) {
+  if (run.article_file == nullptr) return;
+  std::string line;
+  std::string quoted;
+  while (run.article_file->read_line(line, max_read)) {
+    quoted.assign(prefix);
+    quoted += line;
+    write_pad_line(run, quoted);
+  }
+}
+
+}  // namespace replypad

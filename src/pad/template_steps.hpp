@@ -1,0 +1,59 @@
+// The steps that every host's template shares: the prompt, the PAD lines, small text rules.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "driver/run.hpp"
+#include "texts/sjis_text.hpp"
+
+namespace replypad {
+
+// "'" and 73 asterisks: opens a template and marks other points that the writers name.
+inline constexpr std::string_view kRuleLine =
+    "'*************************************************************************\r\n";
+
+// "[CR] ＰＡＤ作成  [ESC] 中止 ："
+inline constexpr SjisText kConfirmText{
+    "[CR] \x82o\x82`\x82" "c\x8d\xec\x90\xac  [ESC] \x92\x86\x8e~ \x81" "F",
+    "[CR] ＰＡＤ作成  [ESC] 中止 ："};
+
+// Draws the prompt on row 24 in green and returns the key read.
+int prompt_key(Run& run, std::string_view text);
+
+// The choice a menu key picks: 0 for CR or "0", n for the digit n up to `choices` - 1, -1 to cancel.
+int menu_choice(int key, int choices);
+
+// Opens the PAD file for the template; on failure sets run.failure and returns false.
+bool open_pad_file(Run& run);
+
+// One template line, its CR LF included.
+void write_pad_line(Run& run, std::string_view line);
+// `text` followed by CR LF.
+void write_pad_text_line(Run& run, std::string_view text);
+
+// Sets `article_number` from a decimal text when the value is 1 to 9999 (or negative).
+void parse_article_number(std::string_view text, std::string& article_number);
+
+// Cuts `text` after its last byte that is not a space (byte 32).
+void trim_trailing_spaces(std::string& text);
+
+// "#" + number + ":", the prefix of quoted lines on numbered boards.
+std::string numbered_quote_prefix(std::string_view article_number);
+
+// When quoted lines get a prefix, and whether the article is one whose number they carry.
+struct QuoteRule {
+  bool prefixes_on = false;       // the host's PAD mode allows prefixes at all
+  bool numbered_article = false;  // the article may be quoted with its number
+};
+
+// "#N:" where the profile asks for numbered quotes and the article allows it, else the quote
+// mark; nothing when prefixes are off.
+std::string quote_prefix(const HostProfile& profile, QuoteRule rule,
+                         std::string_view article_number);
+
+// Writes every remaining article line, read at most `max_read` bytes at a time, after `prefix`.
+void write_quoted_body(Run& run, std::string_view prefix, std::size_t max_read);
+
+}  // namespace replypad

@@ -1,0 +1,19 @@
+// Running the user's command line through the platform's command interpreter.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace replypad {
+
+class ProcessRunner {
+ public:
+  virtual ~ProcessRunner() = default;
+  // Runs `command_line` through the command interpreter and waits for it. Its outcome is not used.
+  virtual void run_command_line(const std::string& command_line) = 0;
+};
+
+// `argument` quoted so that the command interpreter passes it on as one argument, unchanged.
+std::string quote_argument(std::string_view argument);
+
+}  // namespace replypad

@@ -1,0 +1,20 @@
+// The real platform services, made once by main().
+#pragma once
+
+#include <memory>
+
+#include "platform/clock.hpp"
+#include "platform/environment.hpp"
+#include "platform/files.hpp"
+#include "platform/process.hpp"
+#include "platform/terminal.hpp"
+
+namespace replypad {
+
+std::unique_ptr<Terminal> make_system_terminal();
+std::unique_ptr<FileSystem> make_system_file_system();
+std::unique_ptr<Clock> make_system_clock();
+std::unique_ptr<Environment> make_system_environment();
+std::unique_ptr<ProcessRunner> make_system_process_runner();
+
+}  // namespace replypad

@@ -1,0 +1,30 @@
+// Fixed-width text fields: values cut to their room, columns read out of fixed layouts.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace replypad {
+
+// `text` up to its first NUL, cut to at most `max_bytes` bytes.
+inline std::string cut_text(std::string_view text, std::size_t max_bytes) {
+  text = text.substr(0, text.find('\0'));
+  return std::string(text.substr(0, max_bytes));
+}
+
+// The bytes of `text` from column `from` (counted from 0), at most `width` of them, stopping
+// early at a NUL or at the end of the text (a layout shorter than the columns reads as empty).
+inline std::string column_text(std::string_view text, std::size_t from, std::size_t width) {
+  if (from >= text.size()) return {};
+  return cut_text(text.substr(from), width);
+}
+
+inline bool starts_with_bytes(std::string_view text, std::string_view prefix) {
+  return text.substr(0, prefix.size()) == prefix;
+}
+
+// Letter case of ASCII letters ignored; other bytes compared as they stand.
+bool starts_with_ignoring_case(std::string_view text, std::string_view prefix);
+
+}  // namespace replypad

@@ -1,0 +1,15 @@
+// The RTB host's reply template: response, new post or mail.
+#pragma once
+
+#include <span>
+
+#include "driver/run.hpp"
+#include "texts/sjis_text.hpp"
+
+namespace replypad {
+
+TemplateResult write_rtb_template(Run& run);
+
+std::span<const SjisText> rtb_texts();
+
+}  // namespace replypad

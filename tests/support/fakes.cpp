@@ -1,0 +1,114 @@
+// In-memory files for the logic tests.
+#include "support/fakes.hpp"
+
+#include <algorithm>
+#include <cstring>
+
+namespace replypad::testing {
+
+namespace {
+
+class StringSource : public ByteSource {
+ public:
+  explicit StringSource(std::string bytes) : bytes_(std::move(bytes)) {}
+  std::size_t read(char* buffer, std::size_t capacity, IoStatus& status) override {
+    status = IoStatus::success();
+    const std::size_t n = std::min(capacity, bytes_.size() - at_);
+    std::memcpy(buffer, bytes_.data() + at_, n);
+    at_ += n;
+    return n;
+  }
+
+ private:
+  std::string bytes_;
+  std::size_t at_ = 0;
+};
+
+class FakePad : public RandomAccessFile {
+ public:
+  FakePad(FakeFileSystem& fs, std::string path) : fs_(fs), path_(std::move(path)) {
+    fs_.pad_locked = true;
+  }
+  ~FakePad() override { fs_.pad_locked = false; }
+
+  IoStatus size(std::uint64_t& bytes) override {
+    bytes = data().size();
+    return {};
+  }
+  IoStatus read_at(std::uint64_t offset, char* buffer, std::size_t count) override {
+    if (offset + count > data().size()) return IoStatus::failure("short read");
+    std::memcpy(buffer, data().data() + offset, count);
+    return {};
+  }
+  IoStatus write_at(std::uint64_t offset, std::string_view bytes) override {
+    std::string& d = data();
+    if (offset > d.size()) d.resize(offset, '\0');
+    std::size_t n = bytes.size();
+    const bool grows = offset + n > d.size();
+    if (grows && fs_.write_budget) {
+      const std::uint64_t room = d.size() + *fs_.write_budget - offset;
+      if (n > room) {
+        // Like a full disk: what fits lands, then the write fails.
+        d.replace(offset, std::min<std::size_t>(d.size() - offset, room), bytes.substr(0, room));
+        *fs_.write_budget = 0;
+        return IoStatus::failure("No space left on device");
+      }
+    }
+    const std::size_t before = d.size();
+    d.replace(offset, std::min(d.size() - offset, n), bytes);
+    if (fs_.write_budget) *fs_.write_budget -= d.size() - before;
+    return {};
+  }
+  IoStatus truncate(std::uint64_t bytes) override {
+    data().resize(bytes);
+    return {};
+  }
+  IoStatus sync() override {
+    return fs_.fail_sync ? IoStatus::failure("Input/output error") : IoStatus{};
+  }
+  IoStatus close() override { return {}; }
+
+ private:
+  std::string& data() { return fs_.files[path_]; }
+  FakeFileSystem& fs_;
+  std::string path_;
+};
+
+}  // namespace
+
+std::unique_ptr<ByteSource> FakeFileSystem::open_for_reading(const std::string& path,
+                                                             IoStatus& status) {
+  auto it = files.find(path);
+  if (it == files.end()) {
+    status = IoStatus::failure("No such file or directory");
+    return nullptr;
+  }
+  status = IoStatus::success();
+  return std::make_unique<StringSource>(it->second);
+}
+
+OpenedPad FakeFileSystem::open_pad(const std::string& path) {
+  OpenedPad opened;
+  opened.created = files.count(path) ? Created::no : Created::yes;
+  files[path];
+  opened.file = std::make_unique<FakePad>(*this, path);
+  return opened;
+}
+
+std::string FakeFileSystem::find_ignoring_case(const std::string& path) {
+  auto lower = [](std::string s) {
+    for (char& c : s)
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return s;
+  };
+  const std::size_t slash = path.find_last_of('/');
+  const std::string dir = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+  for (const auto& [name, bytes] : files) {
+    const std::size_t s = name.find_last_of('/');
+    const std::string name_dir = s == std::string::npos ? "" : name.substr(0, s + 1);
+    if (name_dir == dir && lower(name) == lower(path)) return name;
+  }
+  return {};
+}
+
+}  // namespace replypad::testing
