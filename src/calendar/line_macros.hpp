@@ -1,0 +1,24 @@
+// The fixed lines of a profile with their "*X*" macros filled in from the clock and the article.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "driver/run_state.hpp"
+#include "platform/clock.hpp"
+
+namespace replypad {
+
+// Longest line the expansion gives; longer text is cut.
+inline constexpr std::size_t kExpandedLineMax = 127;
+
+// Splits `line` at runs of '*' and replaces each piece whose first byte is a macro letter:
+//   Y year (2 digits)  H era year  M month  D day  h hour  m minute  s second
+//   W weekday kanji  w English weekday  N article number  I sender id
+// The rest of such a piece is dropped; other pieces stay as they are. The separators vanish.
+std::string expand_line_macros(std::string_view line, const ArticleInfo& article, Clock& clock);
+
+// The MAE and ATO blocks built on this are in calendar/fixed_lines.hpp.
+
+}  // namespace replypad

@@ -1,0 +1,123 @@
+// End to end: the built program on fixture directories, with a key on standard input, a pinned
+// clock and a recording editor. Each case directory holds:
+//   args     the arguments, one a line          keys     standard input (optional)
+//   work/    the files of the run directory     expected/ files as they must be after the run
+//   editor   the editor's argv, one a line (absent: no editor may start)
+//   status   the exit status (default 0)        stderr   standard error (default empty)
+//   path     directories of work/ put on PATH   fsize    a file-size limit in bytes
+// Files of work/ not in expected/ must come out unchanged, and no other file may appear.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+#include <sstream>
+
+#include "support/child_process.hpp"
+
+namespace replypad::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kPinnedTime = "2026-12-20 14:07:09";
+constexpr const char* kEditors[] = {"vz", "mifes", "mini", "se3", "note"};
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+std::map<std::string, std::string> files_below(const fs::path& root) {
+  std::map<std::string, std::string> files;
+  if (!fs::exists(root)) return files;
+  for (const auto& entry : fs::recursive_directory_iterator(root))
+    if (entry.is_regular_file())
+      files[fs::relative(entry.path(), root).string()] = read_file(entry.path());
+  return files;
+}
+
+// A shell script standing in for an editor: it writes its name and arguments to a log.
+void install_recording_editors(const fs::path& bin) {
+  fs::create_directories(bin);
+  for (const char* name : kEditors) {
+    const fs::path script = bin / name;
+    write_file(script,
+               "#!/bin/sh\n"
+               "{ printf '%s\\n' \"${0##*/}\"; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; }"
+               " >> \"$REPLYPAD_EDITOR_LOG\"\n");
+    fs::permissions(script, fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read);
+  }
+}
+
+std::vector<std::string> case_names() {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(fs::path(REPLYPAD_E2E_DIR) / "cases"))
+    if (entry.is_directory()) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+class EndToEnd : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(EndToEnd, Case) {
+  const fs::path fixture = fs::path(REPLYPAD_E2E_DIR) / "cases" / GetParam();
+  TempDir temp;
+  const fs::path run_dir = temp.path() / "run";
+  const fs::path bin = temp.path() / "bin";
+  const fs::path editor_log = temp.path() / "editor.log";
+  fs::create_directories(run_dir);
+  if (fs::exists(fixture / "work"))
+    fs::copy(fixture / "work", run_dir, fs::copy_options::recursive);
+  install_recording_editors(bin);
+
+  std::vector<std::string> path_dirs;
+  for (const auto& dir : lines_of(read_file(fixture / "path")))
+    path_dirs.push_back((run_dir / dir).string());
+  path_dirs.push_back(bin.string());
+
+  ChildOptions options;
+  options.argv = {REPLYPAD_FAKETIME, "-f", kPinnedTime, REPLYPAD_BINARY};
+  for (const auto& arg : lines_of(read_file(fixture / "args"))) options.argv.push_back(arg);
+  options.directory = run_dir;
+  options.environment = base_environment(path_dirs);
+  options.environment["REPLYPAD_EDITOR_LOG"] = editor_log.string();
+  // The faked clock comes through a preloaded library, which the sanitizers must tolerate.
+  options.environment["ASAN_OPTIONS"] += ":verify_asan_link_order=0";
+  options.stdin_bytes = read_file(fixture / "keys");
+  if (fs::exists(fixture / "fsize"))
+    options.file_size_limit = std::stoull(read_file(fixture / "fsize"));
+
+  const ChildResult result = run_child(options);
+
+  const std::string status_text = read_file(fixture / "status");
+  EXPECT_EQ(result.exit_status, status_text.empty() ? 0 : std::stoi(status_text));
+  EXPECT_EQ(result.stderr_bytes, read_file(fixture / "stderr"));
+
+  std::map<std::string, std::string> expected = files_below(fixture / "work");
+  for (const auto& [name, bytes] : files_below(fixture / "expected")) expected[name] = bytes;
+  const std::map<std::string, std::string> actual = files_below(run_dir);
+  for (const auto& [name, bytes] : expected) {
+    auto it = actual.find(name);
+    if (it == actual.end()) {
+      ADD_FAILURE() << name << " is missing after the run";
+      continue;
+    }
+    EXPECT_EQ(it->second, bytes) << "contents of " << name;
+  }
+  for (const auto& [name, bytes] : actual)
+    EXPECT_TRUE(expected.count(name)) << name << " appeared, unexpected";
+
+  if (fs::exists(fixture / "editor"))
+    EXPECT_EQ(read_file(editor_log), read_file(fixture / "editor"));
+  else
+    EXPECT_FALSE(fs::exists(editor_log)) << "an editor ran: " << read_file(editor_log);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, EndToEnd, ::testing::ValuesIn(case_names()),
+                         [](const auto& test_case) { return test_case.param; });
+
+}  // namespace
+}  // namespace replypad::testing

@@ -1,0 +1,178 @@
+// Child processes with pipes or a pseudo-terminal, for the end-to-end tests.
+#include "support/child_process.hpp"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace replypad::testing {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+[[noreturn]] void exec_child(const ChildOptions& options) {
+  if (::chdir(options.directory.c_str()) != 0) ::_exit(126);
+  if (options.file_size_limit) {
+    rlimit limit{*options.file_size_limit, *options.file_size_limit};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  std::vector<std::string> env_text;
+  for (const auto& [name, value] : options.environment) env_text.push_back(name + "=" + value);
+  std::vector<char*> env;
+  for (auto& e : env_text) env.push_back(e.data());
+  env.push_back(nullptr);
+  std::vector<char*> argv;
+  for (const auto& a : options.argv) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  ::execve(argv[0], argv.data(), env.data());
+  ::_exit(127);
+}
+
+ChildResult status_of(int status) {
+  ChildResult result;
+  if (WIFEXITED(status)) result.exit_status = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+  return result;
+}
+
+void drain(int fd, std::string& into) {
+  char buffer[4096];
+  const ssize_t n = ::read(fd, buffer, sizeof buffer);
+  if (n > 0) into.append(buffer, static_cast<std::size_t>(n));
+}
+
+}  // namespace
+
+ChildResult run_child(const ChildOptions& options) {
+  int in[2], out[2], err[2];
+  if (::pipe(in) || ::pipe(out) || ::pipe(err)) throw std::runtime_error("pipe");
+  const pid_t pid = ::fork();
+  if (pid < 0) throw std::runtime_error("fork");
+  if (pid == 0) {
+    ::dup2(in[0], 0);
+    ::dup2(out[1], 1);
+    ::dup2(err[1], 2);
+    for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) ::close(fd);
+    exec_child(options);
+  }
+  ::close(in[0]);
+  ::close(out[1]);
+  ::close(err[1]);
+  // The keys are few bytes: they fit the pipe, and closing it gives the end of input.
+  ::signal(SIGPIPE, SIG_IGN);
+  if (!options.stdin_bytes.empty())
+    [[maybe_unused]] auto n = ::write(in[1], options.stdin_bytes.data(), options.stdin_bytes.size());
+  ::close(in[1]);
+
+  std::string out_bytes, err_bytes;
+  pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+  int open_streams = 2;
+  while (open_streams > 0) {
+    if (::poll(fds, 2, -1) < 0 && errno != EINTR) break;
+    for (int i = 0; i < 2; ++i) {
+      if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+      char buffer[4096];
+      const ssize_t n = ::read(fds[i].fd, buffer, sizeof buffer);
+      if (n > 0) {
+        (i == 0 ? out_bytes : err_bytes).append(buffer, static_cast<std::size_t>(n));
+      } else {
+        ::close(fds[i].fd);
+        fds[i].fd = -1;
+        --open_streams;
+      }
+    }
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ChildResult result = status_of(status);
+  result.stdout_bytes = std::move(out_bytes);
+  result.stderr_bytes = std::move(err_bytes);
+  return result;
+}
+
+TerminalChild::TerminalChild(const ChildOptions& options) {
+  pid_ = ::forkpty(&master_, nullptr, nullptr, nullptr);
+  if (pid_ < 0) throw std::runtime_error("forkpty");
+  if (pid_ == 0) exec_child(options);
+}
+
+TerminalChild::~TerminalChild() {
+  if (pid_ > 0) {
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+  }
+  if (master_ >= 0) ::close(master_);
+}
+
+std::string TerminalChild::read_until(const std::string& text) {
+  while (output_.find(text) == std::string::npos) {
+    pollfd pending{master_, POLLIN, 0};
+    if (::poll(&pending, 1, 10000) <= 0) break;  // a hung child fails the test, not the suite
+    const std::size_t before = output_.size();
+    drain(master_, output_);
+    if (output_.size() == before) break;  // the child has gone
+  }
+  return output_;
+}
+
+void TerminalChild::send(const std::string& bytes) {
+  [[maybe_unused]] auto n = ::write(master_, bytes.data(), bytes.size());
+}
+
+ChildResult TerminalChild::wait() {
+  int status = 0;
+  ::waitpid(pid_, &status, 0);
+  pid_ = -1;
+  ChildResult result = status_of(status);
+  result.stdout_bytes = output_;
+  return result;
+}
+
+std::map<std::string, std::string> base_environment(const std::vector<std::string>& bin_dirs) {
+  std::string path;
+  for (const auto& dir : bin_dirs) path += dir + ":";
+  path += "/usr/local/bin:/usr/bin:/bin";
+  std::map<std::string, std::string> env{{"PATH", path}, {"TZ", "UTC"}, {"LC_ALL", "C"}};
+  // Sanitizer builds run the program with the same settings as the tests.
+  for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
+    if (const char* value = std::getenv(name)) env[name] = value;
+  return env;
+}
+
+std::string read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+void write_file(const fs::path& path, const std::string& bytes) {
+  fs::create_directories(path.parent_path());
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+TempDir::TempDir() {
+  std::string pattern = (fs::temp_directory_path() / "replypad-test-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp");
+  path_ = pattern;
+}
+
+TempDir::~TempDir() {
+  std::error_code ignored;
+  fs::remove_all(path_, ignored);
+}
+
+}  // namespace replypad::testing

@@ -1,0 +1,72 @@
+// Runs the built program as a child process, the way the log viewer does, for end-to-end tests.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace replypad::testing {
+
+struct ChildOptions {
+  std::vector<std::string> argv;  // argv[0] is the program's path
+  std::filesystem::path directory;
+  std::map<std::string, std::string> environment;  // the whole environment of the child
+  std::string stdin_bytes;
+  std::optional<std::uint64_t> file_size_limit;  // RLIMIT_FSIZE, in bytes
+};
+
+struct ChildResult {
+  int exit_status = -1;  // -1 when it did not exit normally
+  int signal = 0;
+  std::string stdout_bytes;
+  std::string stderr_bytes;
+};
+
+// Runs the child to its end with pipes for all three standard streams.
+ChildResult run_child(const ChildOptions& options);
+
+// The child on a pseudo-terminal, for what only a terminal shows (raw keys, Ctrl-C).
+class TerminalChild {
+ public:
+  explicit TerminalChild(const ChildOptions& options);
+  ~TerminalChild();
+  TerminalChild(const TerminalChild&) = delete;
+  TerminalChild& operator=(const TerminalChild&) = delete;
+
+  // Reads the child's output until it contains `text` or the child ends; returns all read so far.
+  std::string read_until(const std::string& text);
+  void send(const std::string& bytes);
+  ChildResult wait();
+  int master() const { return master_; }
+
+ private:
+  int master_ = -1;
+  pid_t pid_ = -1;
+  std::string output_;
+};
+
+// The environment for the program: a PATH of `bin_dirs` then the system's, a fixed time zone.
+std::map<std::string, std::string> base_environment(const std::vector<std::string>& bin_dirs);
+
+std::string read_file(const std::filesystem::path& path);
+void write_file(const std::filesystem::path& path, const std::string& bytes);
+
+// A fresh directory under the system's temporary directory, removed with the object.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+}  // namespace replypad::testing
