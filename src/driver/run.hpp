@@ -15,8 +15,16 @@
 #include "platform/files.hpp"
 #include "platform/process.hpp"
 #include "platform/terminal.hpp"
+#include "texts/sjis_text.hpp"
 
 namespace replypad {
+
+// The batch confirmation, asked before anything else when the profile turns batch mode on.
+// "このアーティクルを一括処理対象としますか？(Y/N) "
+inline constexpr SjisText kBatchPrompt{
+    "\x82\xb1\x82\xcc\x83" "A\x81[\x83" "e\x83" "B\x83N\x83\x8b\x82\xf0\x88\xea\x8a\x87\x8f\x88"
+    "\x97\x9d\x91\xce\x8f\xdb\x82\xc6\x82\xb5\x82\xdc\x82\xb7\x82\xa9\x81H(Y/N) ",
+    "このアーティクルを一括処理対象としますか？(Y/N) "};
 
 struct Services {
   Terminal& terminal;

@@ -43,6 +43,7 @@ class TerminalChild {
   void send(const std::string& bytes);
   ChildResult wait();
   int master() const { return master_; }
+  pid_t pid() const { return pid_; }
 
  private:
   int master_ = -1;

@@ -21,6 +21,11 @@ namespace replypad::testing {
 class FakeTerminal : public Terminal {
  public:
   explicit FakeTerminal(std::string keys = {}) : keys_(std::move(keys)) {}
+  // The keys still to come, replacing any not read yet.
+  void set_keys(std::string keys) {
+    keys_ = std::move(keys);
+    next_ = 0;
+  }
   void write(std::string_view bytes) override { output.append(bytes); }
   int read_key() override {
     if (next_ >= keys_.size()) return kKeyEscape;
@@ -66,6 +71,7 @@ class FakeFileSystem : public FileSystem {
   OpenedPad open_pad(const std::string& path) override;
   std::string find_ignoring_case(const std::string& path) override;
   IoStatus remove_file(const std::string& path) override {
+    if (!pad_locked) removed_unlocked = true;
     files.erase(path);
     return {};
   }
@@ -74,6 +80,8 @@ class FakeFileSystem : public FileSystem {
   std::optional<std::uint64_t> write_budget;  // bytes the PAD file may still take; then "disk full"
   bool fail_sync = false;
   bool pad_locked = false;  // true while a PadFile holds the lock
+  // A file removed after its lock went: a run waiting for the lock could have appended to it.
+  bool removed_unlocked = false;
 };
 
 // A Run over fakes, for the steps that take the run context.
