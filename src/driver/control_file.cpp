@@ -1,0 +1,87 @@
+// Finds and reads the viewer's control file.
+#include "driver/control_file.hpp"
+
+#include "io/line_reader.hpp"
+#include "platform/environment.hpp"
+#include "texts/fields.hpp"
+
+namespace replypad {
+
+namespace {
+
+constexpr std::string_view kControlFileName = "QK.CTL";
+constexpr std::string_view kControlSearchName = "QK";
+constexpr std::string_view kDefaultTitleFile = "wnif.dat";
+
+// A line's value after its key: the line end dropped, stopping at a NUL as the C-string
+// fields it fills did. The reads are short enough that nothing else is cut.
+std::string value_after(std::string_view line, std::size_t key_size) {
+  std::string_view value = line.substr(key_size);
+  if (!value.empty() && value.back() == '\n') value.remove_suffix(1);
+  return cut_text(value, value.size());
+}
+
+}  // namespace
+
+std::unique_ptr<ByteSource> find_control_file(Run& run, std::string_view name) {
+  RunState& state = run.state;
+  state.control_dir.clear();
+  state.control_path.clear();
+  const std::optional<std::string> search_path = run.services.environment.get("PATH");
+  if (!search_path) return nullptr;
+
+  for (const std::string& directory : split_search_path(*search_path)) {
+    if (directory.empty()) continue;
+    std::string prefix = directory_prefix(directory);
+    std::string path = prefix;
+    path.append(name).append(".ctl");
+    std::string opened_path;
+    if (auto source = open_any_case(run.services.files, path, &opened_path)) {
+      state.control_dir = std::move(prefix);
+      state.control_path = std::move(opened_path);
+      return source;
+    }
+  }
+  return nullptr;
+}
+
+ControlSettings parse_control_lines(ByteSource& source) {
+  // The title file counts only after the first WTITLE: for window type 3.
+  enum class TitleState { waiting, window_three, taken };
+
+  ControlSettings settings;
+  TitleState title = TitleState::waiting;
+  LineReader reader(source, LineMode::text);
+  std::string line;
+  while (reader.read_line(line, kControlLineMax)) {
+    if (starts_with_bytes(line, "EDIT:")) settings.editor_command = value_after(line, 5);
+    if (title == TitleState::waiting && starts_with_bytes(line, "WTITLE:") && line.size() > 7 &&
+        line[7] == '3') {
+      title = TitleState::window_three;
+    } else if (title == TitleState::window_three && starts_with_bytes(line, "WFILEB:")) {
+      settings.title_file_path = value_after(line, 7);
+      title = TitleState::taken;
+    }
+  }
+  return settings;
+}
+
+void read_control_file(Run& run) {
+  RunState& state = run.state;
+  state.control_dir.clear();
+  state.control_path = kControlFileName;
+  std::unique_ptr<ByteSource> source =
+      open_any_case(run.services.files, std::string(kControlFileName), &state.control_path);
+  if (!source) source = find_control_file(run, kControlSearchName);
+
+  ControlSettings settings;
+  if (source) settings = parse_control_lines(*source);
+  state.editor_command = std::move(settings.editor_command);
+  state.title_file_path = std::move(settings.title_file_path);
+  if (state.title_file_path.empty()) {
+    state.title_file_path = state.control_dir;
+    state.title_file_path.append(kDefaultTitleFile);
+  }
+}
+
+}  // namespace replypad

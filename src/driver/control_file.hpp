@@ -1,0 +1,35 @@
+// The viewer's control file QK.CTL: where it is searched, and the editor and title file it names.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "driver/run.hpp"
+#include "platform/files.hpp"
+
+namespace replypad {
+
+// Longest read of one control-file line, its line end included; longer lines come in pieces.
+inline constexpr std::size_t kControlLineMax = 79;
+
+struct ControlSettings {
+  std::string editor_command;   // the last "EDIT:" value; empty when there is none
+  std::string title_file_path;  // the "WFILEB:" after the first "WTITLE:3"; empty when none
+};
+
+// Looks for `name`.ctl in each directory of PATH in turn (any letter case of the name).
+// Sets state.control_dir and state.control_path to where it was found, both empty when it
+// was not (or PATH is unset), and returns the open file or null.
+std::unique_ptr<ByteSource> find_control_file(Run& run, std::string_view name);
+
+// The settings held in the lines of a control file.
+ControlSettings parse_control_lines(ByteSource& source);
+
+// Reads QK.CTL from the current directory, else along PATH, into state.editor_command and
+// state.title_file_path; the title file defaults to wnif.dat beside the control file. A missing
+// control file is no error.
+void read_control_file(Run& run);
+
+}  // namespace replypad

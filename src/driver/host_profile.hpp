@@ -1,0 +1,22 @@
+// The host profile (the -c name with ".CTL"): PAD mode, quoting, nickname and fixed lines.
+#pragma once
+
+#include <cstddef>
+
+#include "driver/run.hpp"
+#include "driver/run_state.hpp"
+#include "platform/files.hpp"
+
+namespace replypad {
+
+// Longest read of one profile line, its line end included; longer lines come in pieces.
+inline constexpr std::size_t kProfileLineMax = 79;
+
+// Applies the keys and the MAE:/ATO:/SIGSIK: sections of a profile to `profile`.
+void parse_host_profile(ByteSource& source, HostProfile& profile);
+
+// Resets the nickname, quote mark and fixed lines, then reads the profile from
+// state.control_dir, else along PATH. A missing profile leaves those defaults.
+void read_host_profile(Run& run);
+
+}  // namespace replypad

@@ -1,0 +1,140 @@
+// Tests of the viewer control file: where it is found and what its lines set.
+#include "driver/control_file.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/fakes.hpp"
+
+namespace replypad {
+namespace {
+
+using testing::FakeRun;
+
+// What a search leaves in the run state, compared as one value.
+struct Outcome {
+  std::string control_dir, control_path, editor_command, title_file_path;
+  bool operator==(const Outcome&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Outcome& o) {
+  return out << "{dir \"" << o.control_dir << "\", path \"" << o.control_path << "\", editor \""
+             << o.editor_command << "\", title \"" << o.title_file_path << "\"}";
+}
+
+class ControlFileTest : public ::testing::Test {
+ protected:
+  Outcome read() {
+    read_control_file(fake_.run);
+    const RunState& s = fake_.run.state;
+    return {s.control_dir, s.control_path, s.editor_command, s.title_file_path};
+  }
+  void set_path(std::string value) { fake_.environment.values["PATH"] = std::move(value); }
+  std::map<std::string, std::string>& files() { return fake_.files.files; }
+
+  FakeRun fake_;
+};
+
+TEST_F(ControlFileTest, CurrentDirectoryComesBeforePath) {
+  files()["QK.CTL"] = "EDIT:cwd\n";
+  files()["/opt/qk/QK.ctl"] = "EDIT:path\n";
+  set_path("/opt/qk");
+  EXPECT_EQ(read(), (Outcome{"", "QK.CTL", "cwd", "wnif.dat"}));
+}
+
+TEST_F(ControlFileTest, FoundAlongPathPutsTheTitleFileBesideIt) {
+  files()["/opt/qk/QK.ctl"] = "EDIT:vz\n";
+  set_path("/usr/bin:/opt/qk");
+  EXPECT_EQ(read(), (Outcome{"/opt/qk/", "/opt/qk/QK.ctl", "vz", "/opt/qk/wnif.dat"}));
+}
+
+TEST_F(ControlFileTest, PathIsSearchedInOrderSkippingEmptyPieces) {
+  files()["/a/QK.ctl"] = "EDIT:a\n";
+  files()["/b/QK.ctl"] = "EDIT:b\n";
+  files()["/QK.ctl"] = "EDIT:root\n";  // where an empty piece would lead
+  set_path("/a::/b/");
+  EXPECT_EQ(read(), (Outcome{"/a/", "/a/QK.ctl", "a", "/a/wnif.dat"}));
+
+  files().erase("/a/QK.ctl");
+  EXPECT_EQ(read(), (Outcome{"/b/", "/b/QK.ctl", "b", "/b/wnif.dat"}));
+}
+
+TEST_F(ControlFileTest, NamesInAnotherLetterCaseAreFound) {
+  files()["/opt/qk/qk.CTL"] = "EDIT:path\n";
+  set_path("/opt/qk");
+  EXPECT_EQ(read(), (Outcome{"/opt/qk/", "/opt/qk/qk.CTL", "path", "/opt/qk/wnif.dat"}));
+
+  files()["qk.ctl"] = "EDIT:cwd\n";
+  EXPECT_EQ(read(), (Outcome{"", "qk.ctl", "cwd", "wnif.dat"}));
+}
+
+TEST_F(ControlFileTest, LongPathsAreNeitherCutNorTruncated) {
+  const std::string far_dir = "/" + std::string(200, 'd');
+  files()[far_dir + "/QK.ctl"] = "EDIT:far\n";
+  set_path("/" + std::string(150, 'x') + ":" + far_dir);
+  EXPECT_EQ(read(), (Outcome{far_dir + "/", far_dir + "/QK.ctl", "far", far_dir + "/wnif.dat"}));
+}
+
+TEST_F(ControlFileTest, MissingFileLeavesEditorEmptyAndTitleDefault) {
+  fake_.run.state.editor_command = "old";
+  fake_.run.state.title_file_path = "old.dat";
+  set_path("/usr/bin:/opt/qk");
+  EXPECT_EQ(read(), (Outcome{"", "", "", "wnif.dat"}));
+
+  fake_.environment.values.erase("PATH");
+  EXPECT_EQ(read(), (Outcome{"", "", "", "wnif.dat"}));
+}
+
+TEST_F(ControlFileTest, FindWithoutPathClearsTheLocation) {
+  fake_.run.state.control_dir = "/old/";
+  fake_.run.state.control_path = "/old/QK.ctl";
+  EXPECT_EQ(find_control_file(fake_.run, "QK"), nullptr);
+  EXPECT_EQ(fake_.run.state.control_dir, "");
+  EXPECT_EQ(fake_.run.state.control_path, "");
+}
+
+TEST_F(ControlFileTest, TitleFileNamedInTheFileIsKept) {
+  files()["QK.CTL"] = "WTITLE:3\nWFILEB:/t/title.dat\n";
+  EXPECT_EQ(read(), (Outcome{"", "QK.CTL", "", "/t/title.dat"}));
+}
+
+ControlSettings parse(const std::string& bytes) {
+  testing::FakeFileSystem files;
+  files.files["f"] = bytes;
+  IoStatus status;
+  return parse_control_lines(*files.open_for_reading("f", status));
+}
+
+TEST(ControlFileLines, EditorAndTitleFile) {
+  const std::string filler(kControlLineMax, 'x');
+  const std::string long_editor(kControlLineMax - 5, 'e');
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::string editor, title;
+  } cases[] = {
+      {"title after window 3", "WTITLE:3\nWFILEB:/t/a.dat\n", "", "/t/a.dat"},
+      {"other window", "WTITLE:2\nWFILEB:/t/a.dat\n", "", ""},
+      {"bare WTITLE:", "WTITLE:\nWFILEB:/t/a.dat\n", "", ""},
+      {"WFILEB: before WTITLE:3", "WFILEB:X\nWTITLE:3\nWFILEB:Y\n", "", "Y"},
+      {"first title file counts", "WTITLE:3\nWFILEB:Y\nWTITLE:3\nWFILEB:Z\n", "", "Y"},
+      {"window 3 after another", "WTITLE:2\nWTITLE:3\nWFILEB:Y\n", "", "Y"},
+      {"keys keep their case", "wtitle:3\nWFILEB:Y\nedit:vz\n", "", ""},
+      {"last EDIT: counts", "EDIT:vi\nEDIT:vim -n\n", "vim -n", ""},
+      {"no line end at the end", "EDIT:vz", "vz", ""},
+      {"CR LF", "EDIT:vi\r\nWTITLE:3\r\nWFILEB:t.dat\r\n", "vi", "t.dat"},
+      {"NUL ends a value", std::string("EDIT:a\0b\n", 9), "a", ""},
+      {"long line in pieces", "EDIT:" + long_editor + "tail\n", long_editor, ""},
+      {"a later piece can be a key", filler + "EDIT:piece\n", "piece", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ControlSettings settings = parse(c.bytes);
+    EXPECT_EQ(settings.editor_command, c.editor);
+    EXPECT_EQ(settings.title_file_path, c.title);
+  }
+}
+
+}  // namespace
+}  // namespace replypad
