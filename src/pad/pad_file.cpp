@@ -21,13 +21,18 @@ std::unique_ptr<PadFile> PadFile::open(FileSystem& files, const std::string& pat
   char last = 0;
   if (status && size > 0) status = opened.file->read_at(size - 1, &last, 1);
   if (!status) {
+    // A file this run created and nobody filled goes again, while the lock is still held so
+    // that a run waiting for it cannot append to it first.
+    if (opened.created == Created::yes && size == 0) files.remove_file(path);
     opened.file->close();
-    if (opened.created == Created::yes) files.remove_file(path);
     return nullptr;
   }
   const std::uint64_t append_at = (size > 0 && last == kCtrlZ) ? size - 1 : size;
+  // A run that opened the new file before this one got the lock may have filled it: then it is
+  // that run's file, and a failure here must put its bytes back rather than remove it.
+  const Created created = size == 0 ? opened.created : Created::no;
   return std::unique_ptr<PadFile>(
-      new PadFile(files, path, std::move(opened.file), opened.created, size, append_at));
+      new PadFile(files, path, std::move(opened.file), created, size, append_at));
 }
 
 PadFile::PadFile(FileSystem& files, std::string path, std::unique_ptr<RandomAccessFile> file,
@@ -67,9 +72,7 @@ IoStatus PadFile::commit() {
     if (!restored) status_.reason += "; the file could not be put back: " + restored.reason;
     return status_;
   }
-  file_->close();
-  closed_ = true;
-  defer_interrupts_.reset();
+  release();
   return status_;
 }
 
@@ -79,15 +82,27 @@ void PadFile::roll_back() {
 
 IoStatus PadFile::restore() {
   buffer_.clear();
-  IoStatus result = file_->truncate(former_size_);
-  if (result && append_at_ < former_size_) result = file_->write_at(append_at_, {&kCtrlZ, 1});
-  if (result) result = file_->sync();
-  file_->close();
-  closed_ = true;
-  // A file this run created goes again: the user had none before.
-  if (result && created_ == Created::yes) result = files_.remove_file(path_);
-  defer_interrupts_.reset();
+  IoStatus result;
+  if (created_ == Created::yes) {
+    // A file this run created goes again: the user had none before. It goes while the lock is
+    // held, or a run waiting for the lock could append to it and lose its template with it.
+    result = files_.remove_file(path_);
+    if (!result) file_->truncate(0);
+  } else {
+    result = file_->truncate(former_size_);
+    if (result && append_at_ < former_size_) result = file_->write_at(append_at_, {&kCtrlZ, 1});
+    if (result) result = file_->sync();
+  }
+  release();
   return result;
+}
+
+void PadFile::release() {
+  // The lock goes with the file object, so the object goes too, not only the descriptor.
+  file_->close();
+  file_.reset();
+  closed_ = true;
+  defer_interrupts_.reset();
 }
 
 }  // namespace replypad

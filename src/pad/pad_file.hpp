@@ -38,6 +38,7 @@ class PadFile {
           Created created, std::uint64_t former_size, std::uint64_t append_at);
   void flush();
   IoStatus restore();
+  void release();  // closes the file and gives up its lock
 
   FileSystem& files_;
   std::string path_;

@@ -37,12 +37,19 @@ void install_interrupt_handlers() {
   ::signal(SIGXFSZ, SIG_IGN);
 }
 
+// Guards may nest; only the last one to go lets the waiting interrupts through.
+namespace {
+int g_defer_depth = 0;
+}  // namespace
+
 DeferInterrupts::DeferInterrupts() {
+  if (g_defer_depth++ > 0) return;
   const sigset_t set = ending_signals();
   ::sigprocmask(SIG_BLOCK, &set, nullptr);
 }
 
 DeferInterrupts::~DeferInterrupts() {
+  if (--g_defer_depth > 0) return;
   const sigset_t set = ending_signals();
   ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
 }

@@ -24,6 +24,8 @@ namespace {
 
 [[noreturn]] void exec_child(const ChildOptions& options) {
   if (::chdir(options.directory.c_str()) != 0) ::_exit(126);
+  if (options.run_as && (::setgid(*options.run_as) != 0 || ::setuid(*options.run_as) != 0))
+    ::_exit(125);
   if (options.file_size_limit) {
     rlimit limit{*options.file_size_limit, *options.file_size_limit};
     ::setrlimit(RLIMIT_FSIZE, &limit);

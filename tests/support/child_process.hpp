@@ -18,6 +18,7 @@ struct ChildOptions {
   std::map<std::string, std::string> environment;  // the whole environment of the child
   std::string stdin_bytes;
   std::optional<std::uint64_t> file_size_limit;  // RLIMIT_FSIZE, in bytes
+  std::optional<uid_t> run_as;                   // a user to become first (the tests may be root)
 };
 
 struct ChildResult {

@@ -66,7 +66,11 @@ class FakePad : public RandomAccessFile {
   IoStatus sync() override {
     return fs_.fail_sync ? IoStatus::failure("Input/output error") : IoStatus{};
   }
-  IoStatus close() override { return {}; }
+  // Closing gives up the lock, as closing the descriptor does.
+  IoStatus close() override {
+    fs_.pad_locked = false;
+    return {};
+  }
 
  private:
   std::string& data() { return fs_.files[path_]; }

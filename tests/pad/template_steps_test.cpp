@@ -1,0 +1,144 @@
+// Tests of the steps every template writer shares: the prompt, the menu keys, the small text rules
+// and the quoted body.
+#include "pad/template_steps.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/fakes.hpp"
+
+namespace replypad {
+namespace {
+
+constexpr const char* kPad = "/pad/RTB.PAD";
+
+TEST(TemplateSteps, PromptKeyDrawsRow24AndReadsOneKey) {
+  testing::FakeRun fake;
+  fake.terminal.set_keys("xy");
+  EXPECT_EQ(prompt_key(fake.run, "Choose: "), 'x');
+  EXPECT_EQ(fake.terminal.output,
+            "\x1b[24;1H" + std::string(74, ' ') + "\x1b[24;1H\x1b[32m" + "Choose: ");
+  // The next prompt reads the next key; a key past the end of input reads as ESC.
+  EXPECT_EQ(prompt_key(fake.run, ""), 'y');
+  EXPECT_EQ(prompt_key(fake.run, ""), kKeyEscape);
+}
+
+TEST(TemplateSteps, MenuChoice) {
+  const struct {
+    int key, choices, expected;
+  } cases[] = {
+      {kKeyEnter, 3, 0}, {'0', 3, 0},       {'1', 3, 1},  {'2', 3, 2},         {'3', 3, -1},
+      {'9', 3, -1},      {'a', 3, -1},      {'Y', 3, -1}, {kKeyEscape, 3, -1}, {' ', 3, -1},
+      {'/', 3, -1},      {kKeyEnter, 1, 0}, {'0', 1, 0},  {'1', 1, -1},        {'4', 5, 4},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.key) + " of " + std::to_string(c.choices));
+    EXPECT_EQ(menu_choice(c.key, c.choices), c.expected);
+  }
+}
+
+TEST(TemplateSteps, ParseArticleNumber) {
+  const struct {
+    const char* text;
+    const char* expected;
+  } cases[] = {
+      {"123", "123"},    {"  77xyz", "77"}, {"\t5", "5"},
+      {"0042", "42"},    {"+8", "8"},       {"-5", "-5"},
+      {"9999", "9999"},  {"1", "1"},        {"0", "old"},
+      {"", "old"},       {"abc", "old"},    {"10000", "old"},
+      {"123456", "old"}, {"-", "old"},      {"+", "old"},
+      {"  ", "old"},     {"x12", "old"},    {"12345678901234567890123", "old"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::string number = "old";
+    parse_article_number(c.text, number);
+    EXPECT_EQ(number, c.expected);
+  }
+}
+
+TEST(TemplateSteps, TrimTrailingSpaces) {
+  const struct {
+    const char* text;
+    const char* expected;
+  } cases[] = {
+      {"ABC   ", "ABC"}, {"A  ", "A"},     {"A B", "A B"},         {"   ", "   "},
+      {"", ""},          {"AB\t", "AB\t"}, {"AB\x81@", "AB\x81@"}, {" A ", " A"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::string text = c.text;
+    trim_trailing_spaces(text);
+    EXPECT_EQ(text, c.expected);
+  }
+}
+
+TEST(TemplateSteps, QuotePrefix) {
+  HostProfile numbered;
+  numbered.quote_mark = "> ";
+  numbered.quote_numbered = true;
+  HostProfile marked = numbered;
+  marked.quote_numbered = false;
+  const struct {
+    const char* name;
+    const HostProfile& profile;
+    QuoteRule rule;
+    const char* number;
+    const char* expected;
+  } cases[] = {
+      {"off, numbered", numbered, {false, true}, "123", ""},
+      {"off, mark", marked, {false, false}, "123", ""},
+      {"numbered article", numbered, {true, true}, "123", "#123:"},
+      {"numbered, no number", numbered, {true, true}, "", "#:"},
+      {"numbered profile, other article", numbered, {true, false}, "123", "> "},
+      {"mark profile, numbered article", marked, {true, true}, "123", "> "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(quote_prefix(c.profile, c.rule, c.number), c.expected);
+  }
+}
+
+TEST(TemplateSteps, WriteQuotedBodyPrefixesEveryPiece) {
+  testing::FakeRun fake;
+  const std::string y300(300, 'y');
+  fake.files.files["/art"] = "one\r\n" + y300 + "\r\n\r\nlast";
+  IoStatus status;
+  auto source = fake.files.open_for_reading("/art", status);
+  LineReader article(*source, LineMode::binary);
+  fake.run.article_file = &article;
+  fake.run.state.pad_path = kPad;
+  ASSERT_TRUE(open_pad_file(fake.run));
+
+  write_quoted_body(fake.run, "#7:", 255);
+  ASSERT_TRUE(fake.run.pad->commit().ok);
+  EXPECT_EQ(fake.files.files[kPad], "#7:one\r\n#7:" + std::string(255, 'y') +
+                                        "#7:" + std::string(45, 'y') + "\r\n#7:\r\n#7:last");
+  EXPECT_EQ(fake.terminal.output, "");
+}
+
+TEST(TemplateSteps, WriteQuotedBodyWithoutArticleWritesNothing) {
+  testing::FakeRun fake;
+  fake.files.files[kPad] = "old\r\n";
+  fake.run.state.pad_path = kPad;
+  ASSERT_TRUE(open_pad_file(fake.run));
+  write_quoted_body(fake.run, "> ", 255);
+  ASSERT_TRUE(fake.run.pad->commit().ok);
+  EXPECT_EQ(fake.files.files[kPad], "old\r\n");
+}
+
+TEST(TemplateSteps, PadLinesGoToThePadFile) {
+  testing::FakeRun fake;
+  fake.run.state.pad_path = kPad;
+  write_pad_text_line(fake.run, "before open");  // no PAD file yet: nothing, and no crash
+  ASSERT_TRUE(open_pad_file(fake.run));
+  write_pad_line(fake.run, kRuleLine);
+  write_pad_text_line(fake.run, "*RES");
+  write_pad_text_line(fake.run, "");
+  ASSERT_TRUE(fake.run.pad->commit().ok);
+  EXPECT_EQ(fake.files.files[kPad], "'" + std::string(73, '*') + "\r\n*RES\r\n\r\n");
+}
+
+}  // namespace
+}  // namespace replypad
