@@ -1,6 +1,8 @@
 // The prompt, the PAD lines and the small text rules that every template writer shares.
 #include "pad/template_steps.hpp"
 
+#include "texts/fields.hpp"
+
 namespace replypad {
 
 int prompt_key(Run& run, std::string_view text) {
@@ -58,6 +60,18 @@ void trim_trailing_spaces(std::string& text) {
 
 std::string numbered_quote_prefix(std::string_view article_number) {
   return "#" + std::string(article_number) + ":";
+}
+
+std::vector<std::string> read_first_lines(Run& run, std::size_t count, std::size_t max_read) {
+  std::vector<std::string> lines;
+  std::string line;
+  while (lines.size() < count && run.article_file->read_line(line, max_read)) lines.push_back(line);
+  return lines;
+}
+
+std::string title_from_line(std::string_view line, std::size_t from) {
+  if (line.size() <= from + 2) return {};
+  return cut_text(line.substr(from, line.size() - from - 2), kTitleMax);
 }
 
 std::string quote_prefix(const HostProfile& profile, QuoteRule rule,

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "driver/run.hpp"
 #include "texts/sjis_text.hpp"
@@ -41,6 +42,14 @@ void trim_trailing_spaces(std::string& text);
 
 // "#" + number + ":", the prefix of quoted lines on numbered boards.
 std::string numbered_quote_prefix(std::string_view article_number);
+
+// The article's first `count` lines (fewer when it is shorter), each read at most `max_read`
+// bytes; the body follows them.
+std::vector<std::string> read_first_lines(Run& run, std::size_t count, std::size_t max_read);
+
+// The title held in an article line: its bytes from column `from` up to, not including, the
+// line's last two (its CR LF), at most the title's room. Empty when the line is too short.
+std::string title_from_line(std::string_view line, std::size_t from);
 
 // When quoted lines get a prefix, and whether the article is one whose number they carry.
 struct QuoteRule {

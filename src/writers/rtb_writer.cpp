@@ -39,10 +39,7 @@ enum class Reply { response, new_post, mail };
 std::string find_title(LineReader& article) {
   std::string line;
   while (article.read_line(line, kArticleRead)) {
-    if (!starts_with_bytes(line, kSubjectLabel)) continue;
-    if (line.size() <= kTitleColumn + 2) return {};
-    return cut_text(std::string_view(line).substr(kTitleColumn, line.size() - kTitleColumn - 2),
-                    kTitleMax);
+    if (starts_with_bytes(line, kSubjectLabel)) return title_from_line(line, kTitleColumn);
   }
   return {};
 }
