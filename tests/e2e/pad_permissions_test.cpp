@@ -22,8 +22,11 @@ TEST(PadPermissions, AWriteOnlyPadFileIsAnErrorAndKeepsItsBytes) {
   const fs::path pad = dir.path() / "reply.pad";
   write_file(pad, "years of replies\r\n");
 
+  // The other user may not reach the build tree, so the program runs from a copy beside its files.
+  const fs::path program = dir.path() / "replypad";
+  fs::copy_file(REPLYPAD_BINARY, program);
   ChildOptions options;
-  options.argv = {REPLYPAD_BINARY, "-rtb", "-fGENE0042TARO000001", "article.txt", "reply.pad"};
+  options.argv = {program.string(), "-rtb", "-fGENE0042TARO000001", "article.txt", "reply.pad"};
   options.directory = dir.path();
   options.environment = base_environment({});
   options.stdin_bytes = "0";
