@@ -6,6 +6,7 @@
 #include "driver/control_file.hpp"
 #include "driver/editor_launch.hpp"
 #include "driver/host_profile.hpp"
+#include "pad/template_steps.hpp"
 #include "writers/rtb_writer.hpp"
 
 namespace replypad {
@@ -38,13 +39,7 @@ const HostRow* host_row(HostKind kind) {
 }
 
 bool confirm_batch(Run& run) {
-  Console& console = run.console;
-  console.locate(1, 24);
-  console.write_console(std::string(78, ' '));
-  console.locate(1, 24);
-  console.set_attribute(32);
-  console.write_console(kBatchPrompt);
-  const int key = console.read_key();
+  const int key = ask_on_bottom_line(run, kBatchPrompt, 78);
   return key == 'Y' || key == 'y';
 }
 

@@ -5,15 +5,17 @@
 
 namespace replypad {
 
-int prompt_key(Run& run, std::string_view text) {
+int ask_on_bottom_line(Run& run, std::string_view text, int clear_width) {
   Console& console = run.console;
   console.locate(1, 24);
-  console.write_console(std::string(74, ' '));
+  console.write_console(std::string(static_cast<std::size_t>(clear_width), ' '));
   console.locate(1, 24);
   console.set_attribute(32);
   console.write_console(text);
   return console.read_key();
 }
+
+int prompt_key(Run& run, std::string_view text) { return ask_on_bottom_line(run, text, 74); }
 
 int menu_choice(int key, int choices) {
   if (key == kKeyEnter) return 0;

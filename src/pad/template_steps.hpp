@@ -20,7 +20,11 @@ inline constexpr SjisText kConfirmText{
     "[CR] \x82o\x82`\x82" "c\x8d\xec\x90\xac  [ESC] \x92\x86\x8e~ \x81" "F",
     "[CR] ＰＡＤ作成  [ESC] 中止 ："};
 
-// Draws the prompt on row 24 in green and returns the key read.
+// Clears `clear_width` columns of row 24, shows `text` there in green and returns the key read.
+// The attribute stays green: the driver resets it when the run ends.
+int ask_on_bottom_line(Run& run, std::string_view text, int clear_width);
+
+// The reply-kind prompt.
 int prompt_key(Run& run, std::string_view text);
 
 // The choice a menu key picks: 0 for CR or "0", n for the digit n up to `choices` - 1, -1 to cancel.
