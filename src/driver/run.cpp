@@ -7,7 +7,10 @@
 #include "driver/editor_launch.hpp"
 #include "driver/host_profile.hpp"
 #include "pad/template_steps.hpp"
+#include "writers/big_writer.hpp"
+#include "writers/erk_writer.hpp"
 #include "writers/rtb_writer.hpp"
+#include "writers/van_writer.hpp"
 
 namespace replypad {
 
@@ -25,11 +28,11 @@ struct HostRow {
 };
 
 constexpr HostRow kHosts[] = {
-    {HostKind::Big, "QKBIG", 7, nullptr},
+    {HostKind::Big, "QKBIG", 7, write_big_template},
     {HostKind::Nif, "QKNIF", 9, nullptr},
-    {HostKind::Van, "QKVAN", 7, nullptr},
+    {HostKind::Van, "QKVAN", 7, write_van_template},
     {HostKind::Rtb, "QKRTB", 7, write_rtb_template},
-    {HostKind::Erk, "QKERK", 6, nullptr},
+    {HostKind::Erk, "QKERK", 6, write_erk_template},
 };
 
 const HostRow* host_row(HostKind kind) {

@@ -1,0 +1,25 @@
+// The BIG host's reply template: response, new post, mail, Q boards and OSL upload entries.
+#pragma once
+
+#include <span>
+#include <string_view>
+
+#include "driver/run.hpp"
+#include "texts/sjis_text.hpp"
+
+namespace replypad {
+
+// What the board name at the start of the position string makes of an article: mail, a board
+// that takes no header block, or a board.
+enum class BigBoard { mail, plain, board };
+
+BigBoard classify_big_board(std::string_view position);
+
+// Takes the board name from the article's first line into the position string, and the number,
+// sender and title from its third line; after an OSL entry switches the host kind to Erk, so
+// that no closing lines follow it.
+TemplateResult write_big_template(Run& run);
+
+std::span<const SjisText> big_texts();
+
+}  // namespace replypad

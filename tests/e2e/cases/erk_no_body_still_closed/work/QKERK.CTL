@@ -1,0 +1,11 @@
+PAD:ON
+INYOU:> 
+
+MAE:
+*Y*/*M*/*D*(*W*) *h*:*m*:*s* *N* *I*
+В±ВсВ…ВњВЌБB
+
+ATO:
+*H*ФN *w*
+ATO *N*
+

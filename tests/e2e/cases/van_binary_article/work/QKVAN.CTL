@@ -1,0 +1,8 @@
+PAD:ON
+INYOU:NUM
+TITLE:ON
+SANSYO:ON
+
+MAE:
+*N* *I* end
+

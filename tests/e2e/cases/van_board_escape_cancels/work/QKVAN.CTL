@@ -1,0 +1,11 @@
+PAD:ON
+INYOU:> 
+TITLE:ON
+SANSYO:ON
+
+MAE:
+*Y*/*M*/*D* *N* *I*
+
+ATO:
+*w*
+

@@ -1,0 +1,5 @@
+PAD:ON
+
+SIGSIK:
+SIG circle           CIRCLE1;P;;Q;R
+

@@ -1,0 +1,8 @@
+PAD:ON
+INYOU:> 
+TITLE:ON
+SANSYO:ON
+
+MAE:
+*N* *I*
+

@@ -1,0 +1,3 @@
+TITLE:ON
+RESNUM:ON
+
