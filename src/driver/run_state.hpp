@@ -25,6 +25,15 @@ inline constexpr std::size_t kFixedLineSlots = 5;
 inline constexpr std::size_t kSigRows = 20;
 inline constexpr std::size_t kSigRowMax = 79;
 
+// One row of the NIF title table: a board code and name for the *HP block and for the *PT block.
+struct TitleRow {
+  std::string hp_code;
+  std::string hp_name;
+  std::string pt_code;
+  std::string pt_name;
+};
+inline constexpr std::size_t kTitleRows = 5;
+
 struct RunState {
   HostKind host_kind = HostKind::None;
   // Paths keep their full length: a cut path would name another file.
@@ -38,6 +47,7 @@ struct RunState {
   std::string title_file_path;
   long editor_line = 0;
   std::string editor_line_text;
+  std::array<TitleRow, kTitleRows> title_rows;
 };
 
 enum class PadMode : std::int16_t { none = 0, on = 1, erkmac = 2 };
