@@ -72,8 +72,12 @@ std::vector<std::string> read_first_lines(Run& run, std::size_t count, std::size
 }
 
 std::string title_from_line(std::string_view line, std::size_t from) {
-  if (line.size() <= from + 2) return {};
-  return cut_text(line.substr(from, line.size() - from - 2), kTitleMax);
+  // Only the line's own end goes: a last line without CR LF, or one ending in LF alone, keeps
+  // every byte of its title.
+  if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  if (line.size() <= from) return {};
+  return cut_text(line.substr(from), kTitleMax);
 }
 
 std::string quote_prefix(const HostProfile& profile, QuoteRule rule,

@@ -51,8 +51,8 @@ std::string numbered_quote_prefix(std::string_view article_number);
 // bytes; the body follows them.
 std::vector<std::string> read_first_lines(Run& run, std::size_t count, std::size_t max_read);
 
-// The title held in an article line: its bytes from column `from` up to, not including, the
-// line's last two (its CR LF), at most the title's room. Empty when the line is too short.
+// The title held in an article line: its bytes from column `from` up to its line end (CR LF or
+// LF), at most the title's room. Empty when the line is too short.
 std::string title_from_line(std::string_view line, std::size_t from);
 
 // When quoted lines get a prefix, and whether the article is one whose number they carry.

@@ -74,6 +74,28 @@ TEST(TemplateSteps, TrimTrailingSpaces) {
   }
 }
 
+TEST(TemplateSteps, TitleFromLineEndsAtTheLineEndOnly) {
+  const std::string sixty(60, 't');
+  const struct {
+    std::string line;
+    std::size_t from;
+    std::string expected;
+  } cases[] = {
+      {"Subject : abc\r\n", 10, "abc"},
+      {"Subject : abc\n", 10, "abc"},  // a file with LF line ends keeps its last title byte
+      {"Subject : abc", 10, "abc"},     // so does a last line without any line end
+      {"Subject : \r\n", 10, ""},
+      {"Subject : x\r\n", 10, "x"},
+      {"Subject", 10, ""},
+      {"Subject : " + sixty + "more\r\n", 10, sixty},
+      {std::string("Subject : a\0b\r\n", 15), 10, "a"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    EXPECT_EQ(title_from_line(c.line, c.from), c.expected);
+  }
+}
+
 TEST(TemplateSteps, QuotePrefix) {
   HostProfile numbered;
   numbered.quote_mark = "> ";
