@@ -9,6 +9,7 @@
 #include "pad/template_steps.hpp"
 #include "writers/big_writer.hpp"
 #include "writers/erk_writer.hpp"
+#include "writers/nif/nif_writer.hpp"
 #include "writers/rtb_writer.hpp"
 #include "writers/van_writer.hpp"
 
@@ -19,20 +20,22 @@ namespace {
 constexpr std::size_t kPadLineRead = 255;
 
 using Writer = TemplateResult (*)(Run&);
+using Prepare = void (*)(Run&);
 
 struct HostRow {
   HostKind kind;
   const char* default_profile;
   int lines_before_input;  // template lines before the one the user fills in first
-  Writer writer;           // null: this build has no writer for the host
+  Writer writer;
+  Prepare prepare;         // what the writer needs read first; null for none
 };
 
 constexpr HostRow kHosts[] = {
-    {HostKind::Big, "QKBIG", 7, write_big_template},
-    {HostKind::Nif, "QKNIF", 9, nullptr},
-    {HostKind::Van, "QKVAN", 7, write_van_template},
-    {HostKind::Rtb, "QKRTB", 7, write_rtb_template},
-    {HostKind::Erk, "QKERK", 6, write_erk_template},
+    {HostKind::Big, "QKBIG", 7, write_big_template, nullptr},
+    {HostKind::Nif, "QKNIF", 9, write_nif_template, read_nif_titles},
+    {HostKind::Van, "QKVAN", 7, write_van_template, nullptr},
+    {HostKind::Rtb, "QKRTB", 7, write_rtb_template, nullptr},
+    {HostKind::Erk, "QKERK", 6, write_erk_template, nullptr},
 };
 
 const HostRow* host_row(HostKind kind) {
@@ -92,8 +95,7 @@ int run(const std::vector<std::string>& args, Services& services, std::ostream& 
 
   TemplateResult result = TemplateResult::written;
   if (host != nullptr) {
-    if (host->writer == nullptr)
-      return fail(run, errors, "replypad: this build has no template for the chosen host");
+    if (host->prepare != nullptr) host->prepare(run);
     result = host->writer(run);
   }
   if (result == TemplateResult::cancelled) {

@@ -9,6 +9,7 @@
 #include "pad/template_steps.hpp"
 #include "writers/big_writer.hpp"
 #include "writers/erk_writer.hpp"
+#include "writers/nif/nif_writer.hpp"
 #include "writers/rtb_writer.hpp"
 #include "writers/van_writer.hpp"
 
@@ -31,7 +32,7 @@ std::string to_cp932(std::string_view utf8) {
 
 std::vector<SjisText> all_texts() {
   std::vector<SjisText> texts{kConfirmText, kBatchPrompt};
-  for (auto group : {calendar_texts(), rtb_texts(), big_texts(), erk_texts(), van_texts()}) texts.insert(texts.end(), group.begin(), group.end());
+  for (auto group : {calendar_texts(), rtb_texts(), big_texts(), erk_texts(), van_texts(), nif_texts()}) texts.insert(texts.end(), group.begin(), group.end());
   return texts;
 }
 

@@ -1,0 +1,127 @@
+// Reading the NIF title file into the HP or PT half of the title table, and looking codes up.
+#include "writers/nif/title_file.hpp"
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "io/line_reader.hpp"
+#include "texts/fields.hpp"
+
+namespace replypad {
+
+namespace {
+
+constexpr std::size_t kLineMax = 255;
+constexpr std::size_t kFieldMax = 79;
+constexpr std::size_t kCodeMax = 8;
+constexpr std::size_t kNameMax = 9;
+constexpr char kQuote = '"';
+
+struct TitleFields {
+  std::string_view first;
+  std::string_view second;
+};
+
+// The first two tab-separated fields; a run of tabs is one separator and leading tabs count
+// for nothing. Nothing when the line has no second field.
+std::optional<TitleFields> split_fields(std::string_view line) {
+  auto next_field = [&line]() -> std::optional<std::string_view> {
+    const std::size_t begin = line.find_first_not_of('\t');
+    if (begin == std::string_view::npos) return std::nullopt;
+    line.remove_prefix(begin);
+    const std::size_t end = line.find('\t');
+    std::string_view field = line.substr(0, end);
+    line.remove_prefix(field.size());
+    return field;
+  };
+  const auto first = next_field();
+  if (!first) return std::nullopt;
+  const auto second = next_field();
+  if (!second) return std::nullopt;
+  // Each field has room for 79 bytes; what lies beyond is not seen.
+  return TitleFields{first->substr(0, kFieldMax), second->substr(0, kFieldMax)};
+}
+
+// Two blanks serve both halves; otherwise the first byte names the half.
+bool serves(std::string_view marker, TitleHalf half) {
+  if (starts_with_bytes(marker, "  ")) return true;
+  return starts_with_bytes(marker, half == TitleHalf::hp ? "4" : "6");
+}
+
+struct TitleEntry {
+  std::string code;
+  std::string name;
+};
+
+// The code between the first two double quotes and the name between the next two, each cut to
+// its room. Nothing when a quote is missing.
+std::optional<TitleEntry> quoted_entry(std::string_view field) {
+  std::array<std::size_t, 4> quotes{};
+  std::size_t from = 0;
+  for (std::size_t& quote : quotes) {
+    quote = field.find(kQuote, from);
+    if (quote == std::string_view::npos) return std::nullopt;
+    from = quote + 1;
+  }
+  return TitleEntry{
+      cut_text(field.substr(quotes[0] + 1, quotes[1] - quotes[0] - 1), kCodeMax),
+      cut_text(field.substr(quotes[2] + 1, quotes[3] - quotes[2] - 1), kNameMax),
+  };
+}
+
+std::string& code_of(TitleRow& row, TitleHalf half) {
+  return half == TitleHalf::hp ? row.hp_code : row.pt_code;
+}
+std::string& name_of(TitleRow& row, TitleHalf half) {
+  return half == TitleHalf::hp ? row.hp_name : row.pt_name;
+}
+const std::string& code_of(const TitleRow& row, TitleHalf half) {
+  return half == TitleHalf::hp ? row.hp_code : row.pt_code;
+}
+const std::string& name_of(const TitleRow& row, TitleHalf half) {
+  return half == TitleHalf::hp ? row.hp_name : row.pt_name;
+}
+
+void read_titles(Run& run, TitleHalf half) {
+  std::unique_ptr<ByteSource> source = open_any_case(run.services.files, run.state.title_file_path);
+  if (!source) return;  // no title file: the boards simply go without names
+  read_title_half(*source, half, run.state.title_rows);
+}
+
+}  // namespace
+
+void read_title_half(ByteSource& source, TitleHalf half, std::array<TitleRow, kTitleRows>& rows) {
+  for (TitleRow& row : rows) {
+    code_of(row, half).clear();
+    name_of(row, half).clear();
+  }
+  LineReader reader(source, LineMode::text);
+  std::string line;
+  std::size_t filled = 0;
+  while (filled < rows.size() && reader.read_line(line, kLineMax)) {
+    // A line is a terminated text: a NUL in it ends it.
+    const auto fields = split_fields(std::string_view(line).substr(0, line.find('\0')));
+    if (!fields || !serves(fields->second, half)) continue;
+    const auto entry = quoted_entry(fields->first);
+    if (!entry) continue;  // the row stays free for the next line that qualifies
+    code_of(rows[filled], half) = entry->code;
+    name_of(rows[filled], half) = entry->name;
+    ++filled;
+  }
+}
+
+void read_hp_titles(Run& run) { read_titles(run, TitleHalf::hp); }
+void read_pt_titles(Run& run) { read_titles(run, TitleHalf::pt); }
+
+std::string find_title(const std::array<TitleRow, kTitleRows>& rows, TitleHalf half,
+                       std::string_view position) {
+  const std::string wanted = cut_text(position, kCodeMax);
+  for (const TitleRow& row : rows)
+    if (cut_text(code_of(row, half), kCodeMax) == wanted) return name_of(row, half);
+  return {};
+}
+
+}  // namespace replypad

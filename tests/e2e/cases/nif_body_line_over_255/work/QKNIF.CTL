@@ -1,0 +1,11 @@
+PAD:OFF
+INYOU:> 
+SANSYO:ON
+
+MAE:
+*Y*/*M*/*D*(*W*) *h*:*m*:*s* [*N*] [*I*]
+В±ВсВ…ВњВЌБB
+
+ATO:
+*H*ФN *w*
+

@@ -1,0 +1,13 @@
+PAD:ON
+INYOU:NUM
+INYOU:> 
+SANSYO:ON
+MYID:MYID0001
+
+MAE:
+*Y*/*M*/*D*(*W*) *h*:*m*:*s* [*N*] [*I*]
+В±ВсВ…ВњВЌБB
+
+ATO:
+*H*ФN *w*
+

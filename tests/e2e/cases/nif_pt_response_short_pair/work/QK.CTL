@@ -1,0 +1,3 @@
+EDIT:vz
+WTITLE:2
+WFILEB:boards.dat

@@ -1,0 +1,10 @@
+PAD:ON
+INYOU:NUM
+
+MAE:
+*Y*/*M*/*D*(*W*) *h*:*m*:*s* [*N*] [*I*]
+Ç±ÇÒÇ…ÇøÇÕÅB
+
+ATO:
+*H*îN *w*
+

@@ -1,0 +1,11 @@
+PAD:ON
+INYOU:NUM
+SANSYO:ON
+
+MAE:
+*Y*/*M*/*D*(*W*) *h*:*m*:*s* [*N*] [*I*]
+Ç±ÇÒÇ…ÇøÇÕÅB
+
+ATO:
+*H*îN *w*
+
