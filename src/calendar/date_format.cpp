@@ -16,17 +16,37 @@ constexpr std::array<std::uint32_t, 12> kDaysBeforeMonth{0,   31,  59,  90,  120
 // format_date writes these fields at fixed widths.
 constexpr bool era_texts_fit() {
   return std::ranges::all_of(kEras, [](const Era& era) {
-    return era.name.bytes.size() == 4 && era.glyph.bytes.size() == 2 && era.wide_letter.bytes.size() == 2;
+    return era.name.bytes.size() == 4 && era.glyph.bytes.size() == 2 &&
+           era.wide_letter.bytes.size() == 2;
   });
 }
 static_assert(era_texts_fit());
 
 constexpr std::array<SjisText, 24> kCalendarTexts{
-    kEraMeiji,         kEraTaisho,         kEraShowa,          kEraHeisei,          kEraReiwa,
-    kGlyphMeiji,       kGlyphTaisho,       kGlyphShowa,        kGlyphHeisei,        kGlyphReiwa,
-    kWideLetterMeiji,  kWideLetterTaisho,  kWideLetterShowa,   kWideLetterHeisei,   kWideLetterReiwa,
-    kWeekdaySunday,    kWeekdayMonday,     kWeekdayTuesday,    kWeekdayWednesday,   kWeekdayThursday,
-    kWeekdayFriday,    kWeekdaySaturday,   kGozen,             kGogo,
+    kEraMeiji,
+    kEraTaisho,
+    kEraShowa,
+    kEraHeisei,
+    kEraReiwa,
+    kGlyphMeiji,
+    kGlyphTaisho,
+    kGlyphShowa,
+    kGlyphHeisei,
+    kGlyphReiwa,
+    kWideLetterMeiji,
+    kWideLetterTaisho,
+    kWideLetterShowa,
+    kWideLetterHeisei,
+    kWideLetterReiwa,
+    kWeekdaySunday,
+    kWeekdayMonday,
+    kWeekdayTuesday,
+    kWeekdayWednesday,
+    kWeekdayThursday,
+    kWeekdayFriday,
+    kWeekdaySaturday,
+    kGozen,
+    kGogo,
 };
 
 // Copies `text` into the field, padding with spaces (an empty text gives a blank field).
@@ -92,7 +112,8 @@ int era_of(PackedDate date) {
   int found = -1;
   for (std::size_t i = 0; i < kEras.size(); ++i) {
     const Era& era = kEras[i];
-    if (pack_date(era.start_year, era.start_month, era.start_day) <= date) found = static_cast<int>(i);
+    if (pack_date(era.start_year, era.start_month, era.start_day) <= date)
+      found = static_cast<int>(i);
   }
   return found;
 }
@@ -142,7 +163,8 @@ std::string format_date(std::string_view picture, PackedDate date) {
     } else if (rest.starts_with("jj")) {
       put_text(field(used = 2), era != nullptr ? era->wide_letter.bytes : std::string_view{});
     } else if (rest.starts_with("j")) {
-      put_text(field(used = 1), era != nullptr ? std::string_view(&era->letter, 1) : std::string_view{});
+      put_text(field(used = 1),
+               era != nullptr ? std::string_view(&era->letter, 1) : std::string_view{});
     } else if (rest.starts_with("YYYY")) {
       put_digits(field(used = 4), western_year);
     } else if (rest.starts_with("YY")) {

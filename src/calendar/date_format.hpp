@@ -40,17 +40,23 @@ inline constexpr SjisText kWeekdayFriday{"\x8b\xe0", "金"};
 inline constexpr SjisText kWeekdaySaturday{"\x93y", "土"};
 
 // Indexed by weekday_of.
-inline constexpr std::array<SjisText, 7> kWeekdayKanji{kWeekdaySunday,   kWeekdayMonday, kWeekdayTuesday,
-                                                       kWeekdayWednesday, kWeekdayThursday, kWeekdayFriday,
-                                                       kWeekdaySaturday};
+inline constexpr std::array<SjisText, 7> kWeekdayKanji{
+    kWeekdaySunday,   kWeekdayMonday, kWeekdayTuesday, kWeekdayWednesday,
+    kWeekdayThursday, kWeekdayFriday, kWeekdaySaturday};
 inline constexpr std::array<std::string_view, 7> kWeekdayEnglish{"Sun", "Mon", "Tue", "Wed",
                                                                  "Thu", "Fri", "Sat"};
 
 inline constexpr SjisText kEraMeiji{"\x96\xbe\x8e\xa1", "明治"};
 inline constexpr SjisText kEraTaisho{"\x91\xe5\x90\xb3", "大正"};
-inline constexpr SjisText kEraShowa{"\x8f\xba\x98" "a", "昭和"};
+inline constexpr SjisText kEraShowa{
+    "\x8f\xba\x98"
+    "a",
+    "昭和"};
 inline constexpr SjisText kEraHeisei{"\x95\xbd\x90\xac", "平成"};
-inline constexpr SjisText kEraReiwa{"\x97\xdf\x98" "a", "令和"};
+inline constexpr SjisText kEraReiwa{
+    "\x97\xdf\x98"
+    "a",
+    "令和"};
 
 // The square era signs exist only among the NEC extensions of CP932; the later eras have
 // none there, so their first kanji stands in.

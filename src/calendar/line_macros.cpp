@@ -17,27 +17,39 @@ void append_limited(std::string& out, std::string_view text) {
 }
 
 // The text of one piece: its macro's value, or the piece itself.
-void append_piece(std::string& out, std::string_view piece, const ArticleInfo& article, Clock& clock) {
+void append_piece(std::string& out, std::string_view piece, const ArticleInfo& article,
+                  Clock& clock) {
   // Each macro reads the clock again, as it stands when the piece is reached.
   switch (piece[0]) {
-    case 'Y': return append_limited(out, format_date("CC", current_date(clock)));
-    case 'H': return append_limited(out, format_date("YY", current_date(clock)));
-    case 'M': return append_limited(out, format_date("MM", current_date(clock)));
-    case 'D': return append_limited(out, format_date("DD", current_date(clock)));
-    case 'h': return append_limited(out, format_time("hh", current_time(clock)));
-    case 'm': return append_limited(out, format_time("mm", current_time(clock)));
-    case 's': return append_limited(out, format_time("ss", current_time(clock)));
+    case 'Y':
+      return append_limited(out, format_date("CC", current_date(clock)));
+    case 'H':
+      return append_limited(out, format_date("YY", current_date(clock)));
+    case 'M':
+      return append_limited(out, format_date("MM", current_date(clock)));
+    case 'D':
+      return append_limited(out, format_date("DD", current_date(clock)));
+    case 'h':
+      return append_limited(out, format_time("hh", current_time(clock)));
+    case 'm':
+      return append_limited(out, format_time("mm", current_time(clock)));
+    case 's':
+      return append_limited(out, format_time("ss", current_time(clock)));
     case 'W':
     case 'w': {
       // A clock reading no real date has no weekday: nothing is written.
       const int weekday = weekday_of(current_date(clock));
       if (weekday < 0) return;
       const auto index = static_cast<std::size_t>(weekday);
-      return append_limited(out, piece[0] == 'W' ? kWeekdayKanji[index].bytes : kWeekdayEnglish[index]);
+      return append_limited(out,
+                            piece[0] == 'W' ? kWeekdayKanji[index].bytes : kWeekdayEnglish[index]);
     }
-    case 'N': return append_limited(out, article.article_number);
-    case 'I': return append_limited(out, article.sender_id);
-    default: return append_limited(out, piece);
+    case 'N':
+      return append_limited(out, article.article_number);
+    case 'I':
+      return append_limited(out, article.sender_id);
+    default:
+      return append_limited(out, piece);
   }
 }
 

@@ -1,4 +1,5 @@
-// The run sequence: settings, batch confirmation, the host's template, the closing lines, the editor.
+// The run sequence: settings, batch confirmation, the host's template, the closing lines, the
+// editor.
 #include "driver/run.hpp"
 
 #include "calendar/fixed_lines.hpp"
@@ -27,7 +28,7 @@ struct HostRow {
   const char* default_profile;
   int lines_before_input;  // template lines before the one the user fills in first
   Writer writer;
-  Prepare prepare;         // what the writer needs read first; null for none
+  Prepare prepare;  // what the writer needs read first; null for none
 };
 
 constexpr HostRow kHosts[] = {
@@ -87,8 +88,9 @@ int run(const std::vector<std::string>& args, Services& services, std::ostream& 
   IoStatus status;
   auto article_source = services.files.open_for_reading(state.article_path, status);
   if (!article_source)
-    return fail(run, errors,
-                "replypad: cannot open article file '" + state.article_path + "': " + status.reason);
+    return fail(
+        run, errors,
+        "replypad: cannot open article file '" + state.article_path + "': " + status.reason);
   LineReader article(*article_source, LineMode::binary);
   run.article_file = &article;
   run.article = ArticleInfo{};

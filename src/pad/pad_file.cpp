@@ -5,7 +5,8 @@ namespace replypad {
 
 namespace {
 constexpr char kCtrlZ = 26;
-// Large enough that a template is one write, small enough that a long quote stays in bounded memory.
+// Large enough that a template is one write, small enough that a long quote stays in bounded
+// memory.
 constexpr std::size_t kFlushAt = 64 * 1024;
 }  // namespace
 

@@ -17,7 +17,9 @@ inline constexpr std::string_view kRuleLine =
 
 // "[CR] ＰＡＤ作成  [ESC] 中止 ："
 inline constexpr SjisText kConfirmText{
-    "[CR] \x82o\x82`\x82" "c\x8d\xec\x90\xac  [ESC] \x92\x86\x8e~ \x81" "F",
+    "[CR] \x82o\x82`\x82"
+    "c\x8d\xec\x90\xac  [ESC] \x92\x86\x8e~ \x81"
+    "F",
     "[CR] ＰＡＤ作成  [ESC] 中止 ："};
 
 // Clears `clear_width` columns of row 24, shows `text` there in green and returns the key read.
@@ -27,7 +29,8 @@ int ask_on_bottom_line(Run& run, std::string_view text, int clear_width);
 // The reply-kind prompt.
 int prompt_key(Run& run, std::string_view text);
 
-// The choice a menu key picks: 0 for CR or "0", n for the digit n up to `choices` - 1, -1 to cancel.
+// The choice a menu key picks: 0 for CR or "0", n for the digit n up to `choices` - 1, -1 to
+// cancel.
 int menu_choice(int key, int choices);
 
 // Opens the PAD file for the template; on failure sets run.failure and returns false.

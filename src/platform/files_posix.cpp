@@ -155,8 +155,8 @@ class SystemFileSystem : public FileSystem {
       }
       struct stat held {};
       if (::fstat(fd, &held) != 0 || !S_ISREG(held.st_mode)) {
-        opened.status = S_ISREG(held.st_mode) ? from_errno(errno)
-                                              : IoStatus::failure("not a regular file");
+        opened.status =
+            S_ISREG(held.st_mode) ? from_errno(errno) : IoStatus::failure("not a regular file");
         ::close(fd);
         return opened;
       }

@@ -26,7 +26,8 @@ class SystemProcessRunner : public ProcessRunner {
       ::_exit(127);
     }
     // Ctrl-C while the editor runs is the editor's to handle, as with system(3).
-    struct sigaction ignore {}, old_int {}, old_quit {};
+    struct sigaction ignore {
+    }, old_int{}, old_quit{};
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
     ::sigaction(SIGINT, &ignore, &old_int);

@@ -19,7 +19,8 @@ volatile sig_atomic_t g_modes_changed = 0;
 constexpr int kStdin = 0;
 constexpr int kStdout = 1;
 
-// Bytes of a key sequence (ESC [ A ...) arrive together; what follows within this time belongs to it.
+// Bytes of a key sequence (ESC [ A ...) arrive together; what follows within this time belongs to
+// it.
 constexpr int kSequenceGapMs = 30;
 
 int read_byte() {

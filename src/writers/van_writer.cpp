@@ -13,19 +13,24 @@ namespace {
 
 // "レスポンス作成  ０．ボ－ド用　１．メ－ル用　："
 constexpr SjisText kMenu{
-    "\x83\x8c\x83X\x83|\x83\x93\x83X\x8d\xec\x90\xac  \x82O\x81" "D\x83{\x81|\x83h\x97p\x81@"
-    "\x82P\x81" "D\x83\x81\x81|\x83\x8b\x97p\x81@\x81" "F",
+    "\x83\x8c\x83X\x83|\x83\x93\x83X\x8d\xec\x90\xac  \x82O\x81"
+    "D\x83{\x81|\x83h\x97p\x81@"
+    "\x82P\x81"
+    "D\x83\x81\x81|\x83\x8b\x97p\x81@\x81"
+    "F",
     "レスポンス作成  ０．ボ－ド用　１．メ－ル用　："};
 
 // "'一行目にタイトルと名前を入力してください ( ２０文字 ) "
 constexpr SjisText kMailTitleComment{
-    "'\x88\xea\x8ds\x96\xda\x82\xc9\x83^\x83" "C\x83g\x83\x8b\x82\xc6\x96\xbc\x91O\x82\xf0\x93\xfc"
+    "'\x88\xea\x8ds\x96\xda\x82\xc9\x83^\x83"
+    "C\x83g\x83\x8b\x82\xc6\x96\xbc\x91O\x82\xf0\x93\xfc"
     "\x97\xcd\x82\xb5\x82\xc4\x82\xad\x82\xbe\x82\xb3\x82\xa2 ( \x82Q\x82O\x95\xb6\x8e\x9a ) ",
     "'一行目にタイトルと名前を入力してください ( ２０文字 ) "};
 
 // "'一行目にタイトルと名前を入力してください ( ３０文字 ) "
 constexpr SjisText kBoardTitleComment{
-    "'\x88\xea\x8ds\x96\xda\x82\xc9\x83^\x83" "C\x83g\x83\x8b\x82\xc6\x96\xbc\x91O\x82\xf0\x93\xfc"
+    "'\x88\xea\x8ds\x96\xda\x82\xc9\x83^\x83"
+    "C\x83g\x83\x8b\x82\xc6\x96\xbc\x91O\x82\xf0\x93\xfc"
     "\x97\xcd\x82\xb5\x82\xc4\x82\xad\x82\xbe\x82\xb3\x82\xa2 ( \x82R\x82O\x95\xb6\x8e\x9a ) ",
     "'一行目にタイトルと名前を入力してください ( ３０文字 ) "};
 
@@ -38,9 +43,18 @@ constexpr SjisText kBoardTitleRuler{
     "'---･----+----･----+----･----+----･----+----･----+----･----+**************"};
 
 // "発信者：", "文書名：" and "★内容": the labelled lines of the article header.
-constexpr SjisText kSenderLabel{"\x94\xad\x90M\x8e\xd2\x81" "F", "発信者："};
-constexpr SjisText kSubjectLabel{"\x95\xb6\x8f\x91\x96\xbc\x81" "F", "文書名："};
-constexpr SjisText kContentsLabel{"\x81\x9a\x93\xe0\x97" "e", "★内容"};
+constexpr SjisText kSenderLabel{
+    "\x94\xad\x90M\x8e\xd2\x81"
+    "F",
+    "発信者："};
+constexpr SjisText kSubjectLabel{
+    "\x95\xb6\x8f\x91\x96\xbc\x81"
+    "F",
+    "文書名："};
+constexpr SjisText kContentsLabel{
+    "\x81\x9a\x93\xe0\x97"
+    "e",
+    "★内容"};
 
 constexpr SjisText kTexts[] = {kMenu,           kMailTitleComment, kBoardTitleComment,
                                kMailTitleRuler, kBoardTitleRuler,  kSenderLabel,

@@ -35,13 +35,18 @@ TEST(LineMacros, ExpandsEachMacroLetter) {
   const LocalDateTime march_1991{1991, 3, 5, 14, 7, 9};
   const std::vector<Row> rows{
       {march_1991, "*Y*\x94N*M*\x8c\x8e*D*\x93\xfa(*W*)",  // *Y*年*M*月*D*日(*W*)
-       "91\x94N" "03\x8c\x8e" "05\x93\xfa(\x89\xce)"},     // 91年03月05日(火)
+       "91\x94N"
+       "03\x8c\x8e"
+       "05\x93\xfa(\x89\xce)"},  // 91年03月05日(火)
       {march_1991, "(*w*)", "(Tue)"},
       {march_1991, "*h*:*m*:*s*", "14:07:09"},
       {{1989, 1, 7, 0, 0, 0}, "*H*", "64"},
       {{1989, 1, 8, 0, 0, 0}, "*H*", "01"},
       {{2026, 12, 20, 0, 0, 0}, "*H*", "08"},
-      {{2026, 12, 20, 0, 0, 0}, "*W**w*", "\x93\xfa" "Sun"},  // 日Sun
+      {{2026, 12, 20, 0, 0, 0},
+       "*W**w*",
+       "\x93\xfa"
+       "Sun"},  // 日Sun
       {march_1991, "*N*-*I*", "123-ABC01234"},
       // The first byte decides; the rest of a macro piece is dropped.
       {march_1991, "Hello, world", "03"},
@@ -90,7 +95,8 @@ TEST(LineMacros, CutsTheResultAt127Bytes) {
 
   EXPECT_EQ(expand_line_macros(std::string(200, 'x'), article, clock), std::string(127, 'x'));
   // Exactly at the limit nothing is lost.
-  EXPECT_EQ(expand_line_macros(std::string(126, 'x') + "*N*", article, clock), std::string(126, 'x') + "1");
+  EXPECT_EQ(expand_line_macros(std::string(126, 'x') + "*N*", article, clock),
+            std::string(126, 'x') + "1");
 }
 
 }  // namespace

@@ -51,7 +51,8 @@ TEST(TimeFormat, PutTwoDigitsTakesAnUnsignedByte) {
     int value;
     std::string expected;
   };
-  const std::vector<Row> rows{{0, "00"}, {7, "07"}, {99, "99"}, {100, "  "}, {255, "  "}, {-1, "  "}, {256, "00"}};
+  const std::vector<Row> rows{{0, "00"},   {7, "07"},  {99, "99"}, {100, "  "},
+                              {255, "  "}, {-1, "  "}, {256, "00"}};
   for (const Row& row : rows) {
     std::string field(2, '?');
     put_two_digits(std::span<char, 2>(field.data(), 2), row.value);
@@ -71,13 +72,17 @@ TEST(TimeFormat, Pictures) {
       {make_time(12, 0, 0), "gghhmmss", "PM120000"},
       {make_time(9, 5, 7), "gghhmmss", "AM090507"},
       {make_time(23, 59, 0), "gghh", "PM11"},
-      {afternoon, "hh", "13"},                        // 24 hours unless AM/PM came first
+      {afternoon, "hh", "13"},  // 24 hours unless AM/PM came first
       {afternoon, "hhgg", "13PM"},
       {afternoon, "hhgghh", "13PM01"},
-      {afternoon, "gghh:hh", "PM01:01"},              // the lowered hour stays lowered
-      {make_time(23, 45, 0), "gggghh:mm", "\x8c\xdf\x8c\xe3" "11:45"},  // 午後11:45
-      {make_time(9, 0, 0), "gggghh", "\x8c\xdf\x91O" "09"},            // 午前09
-      {make_time(12, 0, 0), "gggg", "\x8c\xdf\x8c\xe3"},               // 午後
+      {afternoon, "gghh:hh", "PM01:01"},  // the lowered hour stays lowered
+      {make_time(23, 45, 0), "gggghh:mm",
+       "\x8c\xdf\x8c\xe3"
+       "11:45"},  // 午後11:45
+      {make_time(9, 0, 0), "gggghh",
+       "\x8c\xdf\x91O"
+       "09"},                                             // 午前09
+      {make_time(12, 0, 0), "gggg", "\x8c\xdf\x8c\xe3"},  // 午後
       {afternoon, "hh:mm:ss", "13:30:05"},
       // Missing parts print blanks.
       {make_time(24, 0, 0), "gg|gggg|hh|mm", "  |    |  |00"},
@@ -90,13 +95,22 @@ TEST(TimeFormat, Pictures) {
       {afternoon, "HH MM SS GG", "HH MM SS GG"},
       {afternoon, "hh_mm", "13_30"},  // '_' keeps its own byte
       // Double-byte characters are copied whole, even when the second byte is a token letter.
-      {afternoon, "\x89h" "hh", "\x89h" "13"},  // 栄 then 13
-      {afternoon, "\x89g" "gg", "\x89g" "PM"},  // 曳 then PM
-      {afternoon, "ss\x89", "05\x89"},          // a lead byte at the end is kept
+      {afternoon,
+       "\x89h"
+       "hh",
+       "\x89h"
+       "13"},  // 栄 then 13
+      {afternoon,
+       "\x89g"
+       "gg",
+       "\x89g"
+       "PM"},                           // 曳 then PM
+      {afternoon, "ss\x89", "05\x89"},  // a lead byte at the end is kept
       {afternoon, "", ""},
   };
   for (const Row& row : rows) {
-    EXPECT_EQ(format_time(row.picture, row.time), row.expected) << row.picture << " at " << row.time;
+    EXPECT_EQ(format_time(row.picture, row.time), row.expected)
+        << row.picture << " at " << row.time;
   }
 }
 

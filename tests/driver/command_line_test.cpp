@@ -19,15 +19,14 @@ struct Fields {
 
 std::ostream& operator<<(std::ostream& out, const Fields& f) {
   return out << "{host " << static_cast<int>(f.host_kind) << ", article \"" << f.article_path
-             << "\", pad \"" << f.pad_path << "\", position \"" << f.position
-             << "\", profile \"" << f.profile_name << "\"}";
+             << "\", pad \"" << f.pad_path << "\", position \"" << f.position << "\", profile \""
+             << f.profile_name << "\"}";
 }
 
 Fields parse(const std::vector<std::string>& args) {
   RunState state;
   parse_command_line(args, state);
-  return {state.host_kind, state.article_path, state.pad_path, state.position,
-          state.profile_name};
+  return {state.host_kind, state.article_path, state.pad_path, state.position, state.profile_name};
 }
 
 TEST(CommandLine, SwitchesMayStandAnywhereAndIgnoreCase) {
@@ -73,9 +72,9 @@ TEST(CommandLine, BareAndRepeatedValueSwitches) {
 TEST(CommandLine, ValuesAreCutButPathsAreKeptWhole) {
   const std::string long_path = "/" + std::string(299, 'p');
   const std::string long_pad = "/" + std::string(299, 'q');
-  EXPECT_EQ(parse({"-f" + std::string(100, 'f'), "-cABCDEFGHIJKL", long_path, long_pad}),
-            (Fields{HostKind::None, long_path, long_pad, std::string(kPositionMax, 'f'),
-                    "ABCDEFGHI"}));
+  EXPECT_EQ(
+      parse({"-f" + std::string(100, 'f'), "-cABCDEFGHIJKL", long_path, long_pad}),
+      (Fields{HostKind::None, long_path, long_pad, std::string(kPositionMax, 'f'), "ABCDEFGHI"}));
 }
 
 TEST(CommandLine, EarlierValuesAreCleared) {

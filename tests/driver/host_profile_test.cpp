@@ -32,9 +32,12 @@ TEST(HostProfileKeys, PadMode) {
     const char* bytes;
     PadMode expected;
   } cases[] = {
-      {"PAD:ON\n", PadMode::on},        {"PAD:one\n", PadMode::on},
-      {"PAD:upfile\n", PadMode::erkmac}, {"PAD:ERKMAC\n", PadMode::erkmac},
-      {"PAD:ON\nPAD:OFF\n", PadMode::none}, {"PAD:ON\nPAD:\n", PadMode::none},
+      {"PAD:ON\n", PadMode::on},
+      {"PAD:one\n", PadMode::on},
+      {"PAD:upfile\n", PadMode::erkmac},
+      {"PAD:ERKMAC\n", PadMode::erkmac},
+      {"PAD:ON\nPAD:OFF\n", PadMode::none},
+      {"PAD:ON\nPAD:\n", PadMode::none},
       {"PAD:ON\npad:ERKMAC\n", PadMode::on},
   };
   for (const auto& c : cases) {
@@ -96,7 +99,8 @@ TEST(HostProfileKeys, TextValues) {
 }
 
 TEST(HostProfileSections, RunToAnEmptyLineAndKeepLeadingBlanks) {
-  const HostProfile p = parse(" MAE:\nMAE:\nline one\n second\n\n third\nATO:\r\nbye\r\n\r\nlate\n");
+  const HostProfile p =
+      parse(" MAE:\nMAE:\nline one\n second\n\n third\nATO:\r\nbye\r\n\r\nlate\n");
   EXPECT_EQ(p.mae_lines, (Lines{"line one", " second", "", "", ""}));
   EXPECT_EQ(p.ato_lines, (Lines{"bye", "", "", "", ""}));
   EXPECT_EQ(p.sig_table, default_sig_table());

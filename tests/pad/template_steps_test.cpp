@@ -83,7 +83,7 @@ TEST(TemplateSteps, TitleFromLineEndsAtTheLineEndOnly) {
   } cases[] = {
       {"Subject : abc\r\n", 10, "abc"},
       {"Subject : abc\n", 10, "abc"},  // a file with LF line ends keeps its last title byte
-      {"Subject : abc", 10, "abc"},     // so does a last line without any line end
+      {"Subject : abc", 10, "abc"},    // so does a last line without any line end
       {"Subject : \r\n", 10, ""},
       {"Subject : x\r\n", 10, "x"},
       {"Subject", 10, ""},

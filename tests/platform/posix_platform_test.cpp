@@ -22,8 +22,9 @@ TEST(PosixPlatform, SearchPathPiecesAndDirectoryPrefixes) {
 }
 
 TEST(PosixPlatform, QuotedArgumentsReachTheProgramUnchanged) {
-  const std::vector<std::string> arguments = {
-      "plain", "two words", "it's", "$(touch x)", "`id`", "a;b|c&d", "\"q\"", "back\\slash", "*", ""};
+  const std::vector<std::string> arguments = {"plain", "two words", "it's",  "$(touch x)",
+                                              "`id`",  "a;b|c&d",   "\"q\"", "back\\slash",
+                                              "*",     ""};
   std::string command = "printf '%s\\n'";
   std::string expected;
   for (const auto& argument : arguments) {

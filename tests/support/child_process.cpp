@@ -74,8 +74,8 @@ ChildResult run_child(const ChildOptions& options) {
   ::close(err[1]);
   // The keys are few bytes: they fit the pipe, and closing it gives the end of input.
   ::signal(SIGPIPE, SIG_IGN);
-  if (!options.stdin_bytes.empty())
-    [[maybe_unused]] auto n = ::write(in[1], options.stdin_bytes.data(), options.stdin_bytes.size());
+  if (!options.stdin_bytes.empty()) [[maybe_unused]]
+    auto n = ::write(in[1], options.stdin_bytes.data(), options.stdin_bytes.size());
   ::close(in[1]);
 
   std::string out_bytes, err_bytes;

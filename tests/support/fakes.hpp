@@ -60,7 +60,9 @@ class FakeEnvironment : public Environment {
 
 class FakeProcessRunner : public ProcessRunner {
  public:
-  void run_command_line(const std::string& command_line) override { commands.push_back(command_line); }
+  void run_command_line(const std::string& command_line) override {
+    commands.push_back(command_line);
+  }
   std::vector<std::string> commands;
 };
 

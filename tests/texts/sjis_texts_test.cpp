@@ -32,7 +32,9 @@ std::string to_cp932(std::string_view utf8) {
 
 std::vector<SjisText> all_texts() {
   std::vector<SjisText> texts{kConfirmText, kBatchPrompt};
-  for (auto group : {calendar_texts(), rtb_texts(), big_texts(), erk_texts(), van_texts(), nif_texts()}) texts.insert(texts.end(), group.begin(), group.end());
+  for (auto group :
+       {calendar_texts(), rtb_texts(), big_texts(), erk_texts(), van_texts(), nif_texts()})
+    texts.insert(texts.end(), group.begin(), group.end());
   return texts;
 }
 
