@@ -91,6 +91,11 @@ int run(const std::vector<std::string>& args, Services& services, std::ostream& 
     return fail(
         run, errors,
         "replypad: cannot open article file '" + state.article_path + "': " + status.reason);
+  // Quoting a file into itself would read back what it appends, until the disk is full.
+  if (services.files.same_file(state.article_path, state.pad_path))
+    return fail(run, errors,
+                "replypad: the article file and the PAD file are the same file: '" +
+                    state.article_path + "'");
   LineReader article(*article_source, LineMode::binary);
   run.article_file = &article;
   run.article = ArticleInfo{};

@@ -55,6 +55,8 @@ class FileSystem {
   virtual std::string find_ignoring_case(const std::string& path) = 0;
   // Removes a file; used only to take back a PAD file that this run created.
   virtual IoStatus remove_file(const std::string& path) = 0;
+  // True when both paths name one existing file (links and other spellings included).
+  virtual bool same_file(const std::string& first, const std::string& second) = 0;
 };
 
 // Opens `path`, or failing that the same name in another letter case; sets `opened_path`.

@@ -178,6 +178,12 @@ class SystemFileSystem : public FileSystem {
     }
   }
 
+  bool same_file(const std::string& first, const std::string& second) override {
+    struct stat a {}, b {};
+    return ::stat(first.c_str(), &a) == 0 && ::stat(second.c_str(), &b) == 0 &&
+           a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+  }
+
   IoStatus remove_file(const std::string& path) override {
     if (::unlink(path.c_str()) != 0) return from_errno(errno);
     return {};

@@ -225,6 +225,9 @@ class CreatedByThisRun : public FileSystem {
     return inner_.find_ignoring_case(path);
   }
   IoStatus remove_file(const std::string& path) override { return inner_.remove_file(path); }
+  bool same_file(const std::string& first, const std::string& second) override {
+    return inner_.same_file(first, second);
+  }
 
  private:
   testing::FakeFileSystem& inner_;

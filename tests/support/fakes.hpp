@@ -72,6 +72,9 @@ class FakeFileSystem : public FileSystem {
   std::unique_ptr<ByteSource> open_for_reading(const std::string& path, IoStatus& status) override;
   OpenedPad open_pad(const std::string& path) override;
   std::string find_ignoring_case(const std::string& path) override;
+  bool same_file(const std::string& first, const std::string& second) override {
+    return first == second && files.count(first) != 0;
+  }
   IoStatus remove_file(const std::string& path) override {
     if (!pad_locked) removed_unlocked = true;
     files.erase(path);
