@@ -80,6 +80,11 @@ std::string title_from_line(std::string_view line, std::size_t from) {
   return cut_text(line.substr(from), kTitleMax);
 }
 
+void write_title_line(Run& run) {
+  constexpr std::size_t kTitleLineMax = 45;
+  if (run.profile.title_line) write_pad_text_line(run, run.article.title.substr(0, kTitleLineMax));
+}
+
 std::string quote_prefix(const HostProfile& profile, QuoteRule rule,
                          std::string_view article_number) {
   if (!rule.prefixes_on) return {};

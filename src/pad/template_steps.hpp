@@ -58,6 +58,10 @@ std::vector<std::string> read_first_lines(Run& run, std::size_t count, std::size
 // LF), at most the title's room. Empty when the line is too short.
 std::string title_from_line(std::string_view line, std::size_t from);
 
+// The plain title line of the hosts that have one: the title's first 45 bytes (a cut that may
+// split a double-byte character) and CR LF, when the profile asks for a title line.
+void write_title_line(Run& run);
+
 // When quoted lines get a prefix, and whether the article is one whose number they carry.
 struct QuoteRule {
   bool prefixes_on = false;       // the host's PAD mode allows prefixes at all

@@ -63,7 +63,6 @@ constexpr std::size_t kNumberWidth = 4;
 constexpr std::size_t kSenderColumn = 17;
 constexpr std::size_t kSenderWidth = 10;
 constexpr std::size_t kTitleColumn = 27;
-constexpr std::size_t kTitleLineMax = 45;
 constexpr std::size_t kArticleRead = 255;
 
 // Code `index` (0 to 3), its two bytes as they stand; shorter where the string ends or has a NUL.
@@ -179,7 +178,7 @@ TemplateResult write_erk_template(Run& run) {
     const bool by_mail = mail_article || reply == ErkReply::mail;
     write_header_block(run, reply, by_mail ? HeaderForm::mail : HeaderForm::board);
   }
-  if (profile.title_line) write_pad_text_line(run, article.title.substr(0, kTitleLineMax));
+  write_title_line(run);
   write_mae_block(run);
   if (profile.sansyo) {
     const QuoteRule rule{.prefixes_on = pad_on, .numbered_article = !mail_article};

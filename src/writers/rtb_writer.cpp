@@ -35,7 +35,6 @@ constexpr SjisText kTexts[] = {kMenu, kTitleComment, kTitleRuler};
 
 constexpr std::string_view kSubjectLabel = "Subject :";
 constexpr std::size_t kTitleColumn = 10;
-constexpr std::size_t kTitleLineMax = 45;
 constexpr std::size_t kArticleRead = 255;
 
 enum class Reply { response, new_post, mail };
@@ -95,7 +94,7 @@ TemplateResult write_rtb_template(Run& run) {
     write_pad_text_line(run, kTitleRuler);
   }
 
-  if (profile.title_line) write_pad_text_line(run, article.title.substr(0, kTitleLineMax));
+  write_title_line(run);
   write_mae_block(run);
   if (profile.sansyo) {
     const QuoteRule rule{.prefixes_on = profile.pad_mode == PadMode::on,
