@@ -66,7 +66,11 @@ TEST_F(SharedPad, ParallelRunsNeverInterleave) {
     options.stdin_bytes = "y0";
     runs.push_back(std::async(std::launch::async, [options] { return run_child(options); }));
   }
-  for (auto& run : runs) EXPECT_EQ(run.get().exit_status, 0);
+  for (auto& run : runs) {
+    const ChildResult result = run.get();
+    EXPECT_FALSE(result.timed_out);
+    EXPECT_EQ(result.exit_status, 0) << result.stderr_bytes;
+  }
 
   // The file is the bodies one after another, in whatever order the runs got the lock.
   const std::string pad = read_file(dir.path() / "reply.pad");

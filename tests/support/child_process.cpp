@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -22,25 +23,39 @@ namespace fs = std::filesystem;
 
 namespace {
 
-[[noreturn]] void exec_child(const ChildOptions& options) {
-  if (::chdir(options.directory.c_str()) != 0) ::_exit(126);
-  if (options.run_as && (::setgid(*options.run_as) != 0 || ::setuid(*options.run_as) != 0))
-    ::_exit(125);
-  if (options.file_size_limit) {
-    rlimit limit{*options.file_size_limit, *options.file_size_limit};
-    ::setrlimit(RLIMIT_FSIZE, &limit);
+// Everything the child needs, built before fork: in a parent with threads, another thread may
+// hold the allocator's lock at the fork, and the child may then only make system calls.
+class PreparedExec {
+ public:
+  explicit PreparedExec(const ChildOptions& options) : options_(options) {
+    for (const auto& [name, value] : options.environment) env_text_.push_back(name + "=" + value);
+    for (auto& e : env_text_) env_.push_back(e.data());
+    env_.push_back(nullptr);
+    for (const auto& a : options.argv) argv_.push_back(const_cast<char*>(a.c_str()));
+    argv_.push_back(nullptr);
   }
-  std::vector<std::string> env_text;
-  for (const auto& [name, value] : options.environment) env_text.push_back(name + "=" + value);
-  std::vector<char*> env;
-  for (auto& e : env_text) env.push_back(e.data());
-  env.push_back(nullptr);
-  std::vector<char*> argv;
-  for (const auto& a : options.argv) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  ::execve(argv[0], argv.data(), env.data());
-  ::_exit(127);
-}
+
+  [[noreturn]] void exec() const {
+    if (::chdir(options_.directory.c_str()) != 0) ::_exit(126);
+    if (options_.run_as && (::setgid(*options_.run_as) != 0 || ::setuid(*options_.run_as) != 0))
+      ::_exit(125);
+    if (options_.file_size_limit) {
+      const rlimit limit{*options_.file_size_limit, *options_.file_size_limit};
+      ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ::execve(argv_[0], argv_.data(), env_.data());
+    ::_exit(127);
+  }
+
+ private:
+  const ChildOptions& options_;
+  std::vector<std::string> env_text_;
+  std::vector<char*> env_;
+  std::vector<char*> argv_;
+};
+
+// A child that has not ended by then is killed: a hang fails its test, not the whole suite.
+constexpr int kChildDeadlineMs = 60000;
 
 ChildResult status_of(int status) {
   ChildResult result;
@@ -58,16 +73,20 @@ void drain(int fd, std::string& into) {
 }  // namespace
 
 ChildResult run_child(const ChildOptions& options) {
+  const PreparedExec prepared(options);
+  // Close-on-exec: a child started meanwhile by another thread must not keep these pipes open,
+  // or this child's end of output would not be seen until that one ends too.
   int in[2], out[2], err[2];
-  if (::pipe(in) || ::pipe(out) || ::pipe(err)) throw std::runtime_error("pipe");
+  if (::pipe2(in, O_CLOEXEC) || ::pipe2(out, O_CLOEXEC) || ::pipe2(err, O_CLOEXEC))
+    throw std::runtime_error("pipe");
   const pid_t pid = ::fork();
   if (pid < 0) throw std::runtime_error("fork");
   if (pid == 0) {
+    // dup2 clears close-on-exec on the standard descriptors; the originals close at exec.
     ::dup2(in[0], 0);
     ::dup2(out[1], 1);
     ::dup2(err[1], 2);
-    for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) ::close(fd);
-    exec_child(options);
+    prepared.exec();
   }
   ::close(in[0]);
   ::close(out[1]);
@@ -81,8 +100,19 @@ ChildResult run_child(const ChildOptions& options) {
   std::string out_bytes, err_bytes;
   pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
   int open_streams = 2;
+  bool killed = false;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kChildDeadlineMs);
   while (open_streams > 0) {
-    if (::poll(fds, 2, -1) < 0 && errno != EINTR) break;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) {
+      ::kill(pid, SIGKILL);
+      killed = true;
+      break;
+    }
+    const int ready = ::poll(fds, 2, static_cast<int>(left.count()));
+    if (ready < 0 && errno != EINTR) break;
+    if (ready <= 0) continue;
     for (int i = 0; i < 2; ++i) {
       if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
       char buffer[4096];
@@ -96,18 +126,22 @@ ChildResult run_child(const ChildOptions& options) {
       }
     }
   }
+  for (const pollfd& stream : fds)
+    if (stream.fd >= 0) ::close(stream.fd);
   int status = 0;
   ::waitpid(pid, &status, 0);
   ChildResult result = status_of(status);
+  result.timed_out = killed;
   result.stdout_bytes = std::move(out_bytes);
   result.stderr_bytes = std::move(err_bytes);
   return result;
 }
 
 TerminalChild::TerminalChild(const ChildOptions& options) {
+  const PreparedExec prepared(options);
   pid_ = ::forkpty(&master_, nullptr, nullptr, nullptr);
   if (pid_ < 0) throw std::runtime_error("forkpty");
-  if (pid_ == 0) exec_child(options);
+  if (pid_ == 0) prepared.exec();
 }
 
 TerminalChild::~TerminalChild() {

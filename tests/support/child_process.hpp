@@ -24,6 +24,7 @@ struct ChildOptions {
 struct ChildResult {
   int exit_status = -1;  // -1 when it did not exit normally
   int signal = 0;
+  bool timed_out = false;  // killed after the deadline
   std::string stdout_bytes;
   std::string stderr_bytes;
 };
