@@ -16,7 +16,7 @@ namespace {
 enum class Section { none, mae, ato, sigsik };
 
 // The line without its line end, stopping at a NUL: the values were C-string fields.
-std::string_view without_line_end(std::string_view line) {
+std::string_view line_text(std::string_view line) {
   if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
   return line.substr(0, line.find('\0'));
 }
@@ -25,7 +25,7 @@ bool is_on(std::string_view value) { return starts_with_ignoring_case(value, "ON
 
 // Every key whose name begins the line takes effect, section line or not.
 void apply_keys(std::string_view line, HostProfile& profile) {
-  const std::string_view text = without_line_end(line);
+  const std::string_view text = line_text(line);
   auto value_of = [&](std::string_view key, std::string_view& value) {
     if (!starts_with_bytes(text, key)) return false;
     value = text.substr(key.size());
@@ -95,7 +95,7 @@ void parse_host_profile(ByteSource& source, HostProfile& profile) {
     apply_keys(line, profile);
     if (section != Section::none) {
       // The header of another section is stored as a line of the open one before it opens.
-      slots[count] = cut_text(without_line_end(line), kControlValueMax);
+      slots[count] = cut_text(line_text(line), kControlValueMax);
       ++count;
     }
     if (starts_with_bytes(line, "MAE:")) {

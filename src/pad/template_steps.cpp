@@ -74,8 +74,7 @@ std::vector<std::string> read_first_lines(Run& run, std::size_t count, std::size
 std::string title_from_line(std::string_view line, std::size_t from) {
   // Only the line's own end goes: a last line without CR LF, or one ending in LF alone, keeps
   // every byte of its title.
-  if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
-  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  line = without_line_end(line);
   if (line.size() <= from) return {};
   return cut_text(line.substr(from), kTitleMax);
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,6 +33,15 @@ int prompt_key(Run& run, std::string_view text);
 // The choice a menu key picks: 0 for CR or "0", n for the digit n up to `choices` - 1, -1 to
 // cancel.
 int menu_choice(int key, int choices);
+
+// Shows the menu `text` and returns what its key picks from `choices` (CR picks the first);
+// nothing when the user cancels.
+template <typename Choice, std::size_t N>
+std::optional<Choice> ask_menu(Run& run, std::string_view text, const Choice (&choices)[N]) {
+  const int choice = menu_choice(prompt_key(run, text), static_cast<int>(N));
+  if (choice < 0) return std::nullopt;
+  return choices[static_cast<std::size_t>(choice)];
+}
 
 // Opens the PAD file for the template; on failure sets run.failure and returns false.
 bool open_pad_file(Run& run);

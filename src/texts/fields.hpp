@@ -20,6 +20,14 @@ inline std::string column_text(std::string_view text, std::size_t from, std::siz
   return cut_text(text.substr(from), width);
 }
 
+// A line without its line end (CR LF, LF or a last CR), so that no field taken from it carries
+// the end into the middle of a PAD line.
+inline std::string_view without_line_end(std::string_view line) {
+  if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  return line;
+}
+
 inline bool starts_with_bytes(std::string_view text, std::string_view prefix) {
   return text.substr(0, prefix.size()) == prefix;
 }

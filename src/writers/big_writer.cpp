@@ -2,7 +2,6 @@
 #include "writers/big_writer.hpp"
 
 #include <cstddef>
-#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -96,14 +95,6 @@ constexpr std::string_view kOslSuffix = ".lzh";
 enum class Reply { plain, mail, response, new_post, osl };
 // Whether the third line has the layout of a response: "/" at columns 9 and 12.
 enum class ResponseHeader { no, yes };
-
-// A header line without its line end. Fixed columns at or past the line end read as empty, so a
-// short line cannot carry its CR LF into a field and from there into the middle of a PAD line.
-std::string_view without_line_end(std::string_view line) {
-  if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
-  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-  return line;
-}
 
 // Columns 0-12 of the position become columns 2-14 of the first line; columns the line does not
 // reach become NULs, which end the name for every reader of the position.
@@ -233,9 +224,9 @@ TemplateResult write_big_template(Run& run) {
   const BigBoard board = classify_big_board(state.position);
   if (board == BigBoard::board) {
     constexpr Reply kChoices[] = {Reply::response, Reply::new_post, Reply::mail, Reply::osl};
-    const int choice = menu_choice(prompt_key(run, kMenu), static_cast<int>(std::size(kChoices)));
-    if (choice < 0) return TemplateResult::cancelled;
-    reply = kChoices[static_cast<std::size_t>(choice)];
+    const std::optional<Reply> chosen = ask_menu(run, kMenu, kChoices);
+    if (!chosen) return TemplateResult::cancelled;
+    reply = *chosen;
   } else {
     if (prompt_key(run, kConfirmText) != kKeyEnter) return TemplateResult::cancelled;
     reply = board == BigBoard::mail ? Reply::mail : Reply::plain;

@@ -166,9 +166,10 @@ TemplateResult write_erk_template(Run& run) {
   if (mail_article) {
     if (prompt_key(run, kConfirmText) != kKeyEnter) return TemplateResult::cancelled;
   } else {
-    const int choice = menu_choice(prompt_key(run, kMenu), 3);
-    if (choice < 0) return TemplateResult::cancelled;
-    reply = choice == 0 ? ErkReply::append : choice == 1 ? ErkReply::new_post : ErkReply::mail;
+    constexpr ErkReply kChoices[] = {ErkReply::append, ErkReply::new_post, ErkReply::mail};
+    const std::optional<ErkReply> chosen = ask_menu(run, kMenu, kChoices);
+    if (!chosen) return TemplateResult::cancelled;
+    reply = *chosen;
   }
 
   if (!open_pad_file(run)) return TemplateResult::failed;

@@ -68,9 +68,10 @@ TemplateResult write_rtb_template(Run& run) {
   if (mail_article) {
     if (prompt_key(run, kConfirmText) != kKeyEnter) return TemplateResult::cancelled;
   } else {
-    const int choice = menu_choice(prompt_key(run, kMenu), 3);
-    if (choice < 0) return TemplateResult::cancelled;
-    reply = choice == 0 ? Reply::response : choice == 1 ? Reply::new_post : Reply::mail;
+    constexpr Reply kChoices[] = {Reply::response, Reply::new_post, Reply::mail};
+    const std::optional<Reply> chosen = ask_menu(run, kMenu, kChoices);
+    if (!chosen) return TemplateResult::cancelled;
+    reply = *chosen;
   }
 
   if (!open_pad_file(run)) return TemplateResult::failed;

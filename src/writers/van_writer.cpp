@@ -264,9 +264,10 @@ TemplateResult write_van_template(Run& run) {
   if (position.mail_article) {
     if (prompt_key(run, kConfirmText) != kKeyEnter) return TemplateResult::cancelled;
   } else {
-    const int choice = menu_choice(prompt_key(run, kMenu), 2);
-    if (choice < 0) return TemplateResult::cancelled;
-    reply = choice == 0 ? Reply::board : Reply::mail;
+    constexpr Reply kChoices[] = {Reply::board, Reply::mail};
+    const std::optional<Reply> chosen = ask_menu(run, kMenu, kChoices);
+    if (!chosen) return TemplateResult::cancelled;
+    reply = *chosen;
   }
 
   if (!open_pad_file(run)) return TemplateResult::failed;

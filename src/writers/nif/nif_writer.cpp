@@ -122,15 +122,11 @@ std::optional<Reply> ask_reply(Run& run, NifHeaderKind kind) {
     case NifHeaderKind::ShortPair:
     case NifHeaderKind::LongPair: {
       constexpr Reply kChoices[] = {Reply::response, Reply::new_post, Reply::mail};
-      const int choice = menu_choice(prompt_key(run, kPairMenu), 3);
-      if (choice < 0) return std::nullopt;
-      return kChoices[choice];
+      return ask_menu(run, kPairMenu, kChoices);
     }
     case NifHeaderKind::BracketDate: {
       constexpr Reply kChoices[] = {Reply::new_post, Reply::mail};
-      const int choice = menu_choice(prompt_key(run, kBracketMenu), 2);
-      if (choice < 0) return std::nullopt;
-      return kChoices[choice];
+      return ask_menu(run, kBracketMenu, kChoices);
     }
     case NifHeaderKind::SenderDate:
     case NifHeaderKind::NoHeader:
