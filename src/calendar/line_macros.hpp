@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "driver/run_state.hpp"
+#include "run/run_state.hpp"
 #include "platform/clock.hpp"
 
 namespace replypad {
@@ -19,6 +19,6 @@ inline constexpr std::size_t kExpandedLineMax = 127;
 // The rest of such a piece is dropped; other pieces stay as they are. The separators vanish.
 std::string expand_line_macros(std::string_view line, const ArticleInfo& article, Clock& clock);
 
-// The MAE and ATO blocks built on this are in calendar/fixed_lines.hpp.
+// The MAE and ATO blocks built on this are in pad/fixed_lines.hpp.
 
 }  // namespace replypad

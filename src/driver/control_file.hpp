@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "driver/run.hpp"
+#include "run/context.hpp"
 #include "platform/files.hpp"
 
 namespace replypad {

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "driver/run.hpp"
+#include "run/context.hpp"
 
 namespace replypad {
 

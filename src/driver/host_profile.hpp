@@ -3,8 +3,8 @@
 
 #include <cstddef>
 
-#include "driver/run.hpp"
-#include "driver/run_state.hpp"
+#include "run/context.hpp"
+#include "run/run_state.hpp"
 #include "platform/files.hpp"
 
 namespace replypad {

@@ -2,7 +2,7 @@
 // editor.
 #include "driver/run.hpp"
 
-#include "calendar/fixed_lines.hpp"
+#include "pad/fixed_lines.hpp"
 #include "driver/command_line.hpp"
 #include "driver/control_file.hpp"
 #include "driver/editor_launch.hpp"

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/run.hpp"
+#include "run/context.hpp"
 #include "texts/sjis_text.hpp"
 
 namespace replypad {

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "calendar/fixed_lines.hpp"
+#include "pad/fixed_lines.hpp"
 #include "calendar/time_format.hpp"
 #include "pad/template_steps.hpp"
 #include "texts/fields.hpp"

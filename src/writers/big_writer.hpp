@@ -4,7 +4,7 @@
 #include <span>
 #include <string_view>
 
-#include "driver/run.hpp"
+#include "run/context.hpp"
 #include "texts/sjis_text.hpp"
 
 namespace replypad {

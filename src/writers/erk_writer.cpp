@@ -4,7 +4,7 @@
 #include <array>
 #include <vector>
 
-#include "calendar/fixed_lines.hpp"
+#include "pad/fixed_lines.hpp"
 #include "pad/template_steps.hpp"
 #include "texts/fields.hpp"
 

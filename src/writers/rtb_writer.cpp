@@ -1,7 +1,7 @@
 // RTB: board code, number and sender from the position string, the title from "Subject :".
 #include "writers/rtb_writer.hpp"
 
-#include "calendar/fixed_lines.hpp"
+#include "pad/fixed_lines.hpp"
 #include "pad/template_steps.hpp"
 #include "texts/fields.hpp"
 

@@ -3,7 +3,7 @@
 
 #include <span>
 
-#include "driver/run.hpp"
+#include "run/context.hpp"
 #include "texts/sjis_text.hpp"
 
 namespace replypad {

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "calendar/fixed_lines.hpp"
+#include "pad/fixed_lines.hpp"
 #include "pad/template_steps.hpp"
 #include "texts/fields.hpp"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "driver/run.hpp"
+#include "run/context.hpp"
 #include "texts/sjis_text.hpp"
 
 namespace replypad {

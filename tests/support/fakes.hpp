@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/run.hpp"
+#include "run/context.hpp"
 #include "platform/clock.hpp"
 #include "platform/environment.hpp"
 #include "platform/files.hpp"

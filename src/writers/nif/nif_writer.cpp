@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "calendar/fixed_lines.hpp"
+#include "pad/fixed_lines.hpp"
 #include "pad/template_steps.hpp"
 #include "texts/fields.hpp"
 #include "writers/nif/title_file.hpp"

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "driver/run.hpp"
+#include "run/context.hpp"
 #include "texts/sjis_text.hpp"
 #include "writers/nif/header_recognisers.hpp"
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "driver/run.hpp"
-#include "driver/run_state.hpp"
+#include "run/context.hpp"
+#include "run/run_state.hpp"
 #include "platform/files.hpp"
 
 namespace replypad {

@@ -1,5 +1,5 @@
 // MAE and ATO blocks: expanded fixed lines, each written as one PAD line.
-#include "calendar/fixed_lines.hpp"
+#include "pad/fixed_lines.hpp"
 
 #include "calendar/line_macros.hpp"
 #include "pad/template_steps.hpp"

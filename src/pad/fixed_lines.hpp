@@ -1,7 +1,7 @@
 // The profile's fixed lines written into the template: MAE before the body, ATO after it.
 #pragma once
 
-#include "driver/run.hpp"
+#include "run/context.hpp"
 
 namespace replypad {
 
