@@ -1,0 +1,25 @@
+// Conversions between Shift JIS (CP932) and the character sets around it: the terminal's, for
+// showing the program's texts, and UTF-8, for control files saved by today's editors.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace replypad {
+
+// `cp932` in the character set `charset` (as nl_langinfo names it), a character without a form
+// there shown as "?". Nothing when the character set is not known.
+std::optional<std::string> cp932_to_charset(std::string_view cp932, const std::string& charset);
+
+struct Utf8ToCp932 {
+  std::string cp932;  // the whole text, when every character has a CP932 form
+  bool converted = false;
+  std::size_t failed_at = 0;  // otherwise the byte offset of the first one that has none
+};
+
+// `utf8`, which must be valid UTF-8, in CP932.
+Utf8ToCp932 utf8_to_cp932(std::string_view utf8);
+
+}  // namespace replypad
