@@ -4,7 +4,7 @@
 //   work/    the files of the run directory     expected/ files as they must be after the run
 //   editor   the editor's argv, one a line (absent: no editor may start)
 //   status   the exit status (default 0)        stderr   standard error (default empty)
-//   stdout   the console bytes (optional)
+//   stdout   the console bytes (absent: none)
 //   path     directories of work/ put on PATH   fsize    a file-size limit in bytes
 // Files of work/ not in expected/ must come out unchanged, and no other file may appear.
 #include <gtest/gtest.h>
@@ -96,9 +96,8 @@ TEST_P(EndToEnd, Case) {
   const std::string status_text = read_file(fixture / "status");
   EXPECT_EQ(result.exit_status, status_text.empty() ? 0 : std::stoi(status_text));
   EXPECT_EQ(result.stderr_bytes, read_file(fixture / "stderr"));
-  if (fs::exists(fixture / "stdout")) {
-    EXPECT_EQ(result.stdout_bytes, read_file(fixture / "stdout"));
-  }
+  // Through a pipe the console bytes are part of the contract, so every case states them.
+  EXPECT_EQ(result.stdout_bytes, read_file(fixture / "stdout"));
 
   std::map<std::string, std::string> expected = files_below(fixture / "work");
   for (const auto& [name, bytes] : files_below(fixture / "expected")) expected[name] = bytes;
