@@ -1,31 +1,69 @@
-// The console operations of screen row 24: cursor, attributes, raw text, one key.
+// The console of the bottom row: the question, its key, and the modes around the editor. Through
+// a pipe it writes the viewer console's own bytes; on today's terminals it speaks their language.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "platform/terminal.hpp"
 
 namespace replypad {
 
+// Which sequences the display understands.
+enum class Screen {
+  viewer,  // the viewer's console (a pipe, a script, or TERM=pc98...): its own sequences, row 24
+  dec,     // a terminal of today: DEC cursor modes, the window's last row, whole-row clearing
+  plain,   // TERM dumb or unset: no escape sequences at all
+};
+
+// How the console behaves, decided once from what the platform found out.
+struct ConsoleMode {
+  Screen screen = Screen::viewer;
+  bool interactive = false;  // a terminal: redraws, tidy exits, keys typed with an input method
+  bool colours = true;
+  KeyEncoding keys = KeyEncoding::single_byte;
+};
+
+ConsoleMode console_mode(const TerminalTraits& traits);
+
+// The key that a key press stands for: its byte; a full-width digit or Y as the ASCII key; any
+// other character typed with an input method as its first byte, which no question accepts.
+int key_code(std::string_view bytes, KeyEncoding encoding);
+
 class Console {
  public:
-  explicit Console(Terminal& terminal) : terminal_(terminal) {}
+  explicit Console(Terminal& terminal);
 
   // Column first, row second, both from 1; the sequence itself holds the row first.
   void locate(int column, int row);
   // Select-graphic-rendition codes 0, 1, 2, 4, 5, 7, 30-37 and 40-47; any other code resets.
   void set_attribute(int code);
+  // One of the program's Shift JIS texts.
   void write_console(std::string_view text);
   int read_key();
 
- private:
-  Terminal& terminal_;
-};
+  // Shows `text` in green on the bottom row, cleared first (`clear_width` columns on the
+  // viewer's console), and returns the key the user answers with. On a terminal the row is
+  // cleared again once the key is read; on the viewer's console the attribute stays green
+  // until end_of_run().
+  int ask_on_bottom_line(std::string_view text, int clear_width);
 
-// The console's private modes for the function-key line (1) and the cursor (5).
-inline constexpr std::string_view kShowKeyLine = "\x1b[>1l";
-inline constexpr std::string_view kShowCursor = "\x1b[>5l";
-inline constexpr std::string_view kHideKeyLine = "\x1b[>1h";
-inline constexpr std::string_view kHideCursor = "\x1b[>5h";
+  // The cursor (and the viewer's function-key line) shown while the editor runs, hidden after.
+  void before_editor();
+  void after_editor();
+  // Resets the attribute when the run ends, whichever way.
+  void end_of_run();
+
+ private:
+  void draw_question(std::string_view text, int clear_width);
+  // Tells the platform what would tidy the display if a signal ended the program now.
+  void update_exit_sequence();
+
+  Terminal& terminal_;
+  ConsoleMode mode_;
+  bool attribute_set_ = false;  // an attribute other than 0 is in force
+  bool question_showing_ = false;
+  bool editor_running_ = false;
+};
 
 }  // namespace replypad

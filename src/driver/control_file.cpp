@@ -1,7 +1,9 @@
 // Finds and reads the viewer's control file.
 #include "driver/control_file.hpp"
 
+#include "io/control_text.hpp"
 #include "io/line_reader.hpp"
+#include "io/memory_source.hpp"
 #include "platform/environment.hpp"
 #include "texts/fields.hpp"
 
@@ -49,9 +51,15 @@ ControlSettings parse_control_lines(ByteSource& source) {
   // The title file counts only after the first WTITLE: for window type 3.
   enum class TitleState { waiting, window_three, taken };
 
+  // Only a UTF-8 editor's byte-order mark goes, or the first key would not match. The values
+  // are a shell command and a path, which the system takes as the bytes they are: converted to
+  // CP932 on a UTF-8 system they would name another file.
+  const std::string bytes = read_whole(source);
+  MemorySource unmarked{std::string(without_byte_order_mark(bytes))};
+
   ControlSettings settings;
   TitleState title = TitleState::waiting;
-  LineReader reader(source, LineMode::text);
+  LineReader reader(unmarked, LineMode::text);
   std::string line;
   while (reader.read_line(line, kControlLineMax)) {
     if (starts_with_bytes(line, "EDIT:")) settings.editor_command = value_after(line, 5);

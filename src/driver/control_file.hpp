@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "run/context.hpp"
 #include "platform/files.hpp"
+#include "run/context.hpp"
 
 namespace replypad {
 
@@ -24,7 +24,7 @@ struct ControlSettings {
 // was not (or PATH is unset), and returns the open file or null.
 std::unique_ptr<ByteSource> find_control_file(Run& run, std::string_view name);
 
-// The settings held in the lines of a control file.
+// The settings held in the lines of a control file; a leading UTF-8 byte-order mark is skipped.
 ControlSettings parse_control_lines(ByteSource& source);
 
 // Reads QK.CTL from the current directory, else along PATH, into state.editor_command and

@@ -38,13 +38,11 @@ std::string editor_command_line(const RunState& state, PadMode pad_mode) {
 }
 
 void launch_editor(Run& run) {
-  run.console.write_console(kShowKeyLine);
-  run.console.write_console(kShowCursor);
+  run.console.before_editor();
   // Without an editor command there is nothing to start; the console is left as after an editor.
   if (!run.state.editor_command.empty())
     run.services.processes.run_command_line(editor_command_line(run.state, run.profile.pad_mode));
-  run.console.write_console(kHideKeyLine);
-  run.console.write_console(kHideCursor);
+  run.console.after_editor();
 }
 
 }  // namespace replypad

@@ -6,7 +6,9 @@
 #include <string_view>
 
 #include "driver/control_file.hpp"
+#include "io/control_text.hpp"
 #include "io/line_reader.hpp"
+#include "io/memory_source.hpp"
 #include "texts/fields.hpp"
 
 namespace replypad {
@@ -111,7 +113,7 @@ void parse_host_profile(ByteSource& source, HostProfile& profile) {
   }
 }
 
-void read_host_profile(Run& run) {
+bool read_host_profile(Run& run) {
   HostProfile& profile = run.profile;
   profile.nickname.clear();
   profile.quote_mark.clear();
@@ -124,7 +126,16 @@ void read_host_profile(Run& run) {
   std::unique_ptr<ByteSource> source =
       open_any_case(run.services.files, std::string(state.control_path), &state.control_path);
   if (!source) source = find_control_file(run, state.profile_name);
-  if (source) parse_host_profile(*source, profile);
+  if (!source) return true;
+
+  ControlFileText text = read_control_text(*source, state.control_path);
+  if (!text.error.empty()) {
+    run.failure = std::move(text.error);
+    return false;
+  }
+  MemorySource shift_jis(std::move(text.bytes));
+  parse_host_profile(shift_jis, profile);
+  return true;
 }
 
 }  // namespace replypad

@@ -3,9 +3,9 @@
 
 #include <cstddef>
 
+#include "platform/files.hpp"
 #include "run/context.hpp"
 #include "run/run_state.hpp"
-#include "platform/files.hpp"
 
 namespace replypad {
 
@@ -16,7 +16,8 @@ inline constexpr std::size_t kProfileLineMax = 79;
 void parse_host_profile(ByteSource& source, HostProfile& profile);
 
 // Resets the nickname, quote mark and fixed lines, then reads the profile from
-// state.control_dir, else along PATH. A missing profile leaves those defaults.
-void read_host_profile(Run& run);
+// state.control_dir, else along PATH. A missing profile leaves those defaults. A profile saved
+// in UTF-8 is converted to Shift JIS first; when it cannot be, sets run.failure and returns false.
+bool read_host_profile(Run& run);
 
 }  // namespace replypad

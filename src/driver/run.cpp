@@ -2,11 +2,11 @@
 // editor.
 #include "driver/run.hpp"
 
-#include "pad/fixed_lines.hpp"
 #include "driver/command_line.hpp"
 #include "driver/control_file.hpp"
 #include "driver/editor_launch.hpp"
 #include "driver/host_profile.hpp"
+#include "pad/fixed_lines.hpp"
 #include "pad/template_steps.hpp"
 #include "writers/big_writer.hpp"
 #include "writers/erk_writer.hpp"
@@ -21,14 +21,14 @@ namespace {
 constexpr std::size_t kPadLineRead = 255;
 
 using Writer = TemplateResult (*)(Run&);
-using Prepare = void (*)(Run&);
+using Prepare = bool (*)(Run&);
 
 struct HostRow {
   HostKind kind;
   const char* default_profile;
   int lines_before_input;  // template lines before the one the user fills in first
   Writer writer;
-  Prepare prepare;  // what the writer needs read first; null for none
+  Prepare prepare;  // what the writer needs read first, false on a failure; null for none
 };
 
 constexpr HostRow kHosts[] = {
@@ -46,7 +46,7 @@ const HostRow* host_row(HostKind kind) {
 }
 
 bool confirm_batch(Run& run) {
-  const int key = ask_on_bottom_line(run, kBatchPrompt, 78);
+  const int key = run.console.ask_on_bottom_line(kBatchPrompt, 78);
   return key == 'Y' || key == 'y';
 }
 
@@ -63,8 +63,9 @@ long count_pad_lines(Run& run) {
 
 int fail(Run& run, std::ostream& errors, const std::string& message) {
   if (run.pad) run.pad->roll_back();
+  // The error line must not come out in the question's colour.
+  run.console.end_of_run();
   errors << message << '\n';
-  run.console.set_attribute(0);
   return 1;
 }
 
@@ -78,7 +79,7 @@ int run(const std::vector<std::string>& args, Services& services, std::ostream& 
   read_control_file(run);
   const HostRow* host = host_row(state.host_kind);
   if (state.profile_name.empty() && host != nullptr) state.profile_name = host->default_profile;
-  read_host_profile(run);
+  if (!read_host_profile(run)) return fail(run, errors, run.failure);
 
   if (run.profile.batch_mode && !confirm_batch(run)) return 0;
 
@@ -102,11 +103,11 @@ int run(const std::vector<std::string>& args, Services& services, std::ostream& 
 
   TemplateResult result = TemplateResult::written;
   if (host != nullptr) {
-    if (host->prepare != nullptr) host->prepare(run);
+    if (host->prepare != nullptr && !host->prepare(run)) return fail(run, errors, run.failure);
     result = host->writer(run);
   }
   if (result == TemplateResult::cancelled) {
-    run.console.set_attribute(0);
+    run.console.end_of_run();
     return 0;
   }
   if (result == TemplateResult::failed) return fail(run, errors, run.failure);
@@ -125,7 +126,7 @@ int run(const std::vector<std::string>& args, Services& services, std::ostream& 
                   "replypad: cannot write PAD file '" + state.pad_path + "': " + written.reason);
     run.pad.reset();
   }
-  run.console.set_attribute(0);
+  run.console.end_of_run();
 
   if (run.profile.batch_mode) return 0;
   launch_editor(run);

@@ -5,17 +5,9 @@
 
 namespace replypad {
 
-int ask_on_bottom_line(Run& run, std::string_view text, int clear_width) {
-  Console& console = run.console;
-  console.locate(1, 24);
-  console.write_console(std::string(static_cast<std::size_t>(clear_width), ' '));
-  console.locate(1, 24);
-  console.set_attribute(32);
-  console.write_console(text);
-  return console.read_key();
+int prompt_key(Run& run, std::string_view text) {
+  return run.console.ask_on_bottom_line(text, 74);
 }
-
-int prompt_key(Run& run, std::string_view text) { return ask_on_bottom_line(run, text, 74); }
 
 int menu_choice(int key, int choices) {
   if (key == kKeyEnter) return 0;

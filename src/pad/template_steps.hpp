@@ -23,11 +23,7 @@ inline constexpr SjisText kConfirmText{
     "F",
     "[CR] ＰＡＤ作成  [ESC] 中止 ："};
 
-// Clears `clear_width` columns of row 24, shows `text` there in green and returns the key read.
-// The attribute stays green: the driver resets it when the run ends.
-int ask_on_bottom_line(Run& run, std::string_view text, int clear_width);
-
-// The reply-kind prompt.
+// The reply-kind prompt on the bottom row; the key read.
 int prompt_key(Run& run, std::string_view text);
 
 // The choice a menu key picks: 0 for CR or "0", n for the digit n up to `choices` - 1, -1 to

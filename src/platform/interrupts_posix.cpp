@@ -12,7 +12,7 @@ namespace {
 constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
 extern "C" void end_on_signal(int signal_number) {
-  restore_terminal_modes();
+  restore_terminal();
   ::_exit(128 + signal_number);
 }
 

@@ -1,6 +1,7 @@
-// The console port: raw bytes out, one key in.
+// The console port: raw bytes and the program's texts out, one key in.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace replypad {
@@ -8,16 +9,49 @@ namespace replypad {
 inline constexpr int kKeyEscape = 27;
 inline constexpr int kKeyEnter = 13;
 
+// What the platform finds out about the console once, when the program starts.
+struct TerminalTraits {
+  bool interactive = false;  // standard output is a terminal, not a pipe or a file
+  std::string charset;       // the locale's character set as the C library names it ("UTF-8")
+  std::string term;          // the terminal type (TERM); empty when unset
+  bool no_color = false;     // the user asked for no colours (NO_COLOR set and not empty)
+};
+
+// How the bytes of one key press are grouped: a character typed with an input method comes as
+// several bytes that make one key.
+enum class KeyEncoding { single_byte, utf8, shift_jis };
+
+struct KeyRead {
+  enum class Kind {
+    key,        // `bytes` holds one key press
+    resized,    // the window changed size while waiting: draw the question again
+    continued,  // the program was stopped (Ctrl-Z) and has been continued: draw it again
+  };
+  Kind kind = Kind::key;
+  // One byte; or, on a terminal, a whole character of the encoding or an escape sequence.
+  std::string bytes;
+};
+
 class Terminal {
  public:
   virtual ~Terminal() = default;
+  virtual const TerminalTraits& traits() const = 0;
   // Writes the bytes unchanged and flushes them.
   virtual void write(std::string_view bytes) = 0;
-  // Waits for one key without echo: its first byte, 0-255. End of input reads as ESC.
-  virtual int read_key() = 0;
+  // Writes one of the program's own Shift JIS texts, in the display's character set when the
+  // display is a terminal that speaks another one.
+  virtual void write_text(std::string_view cp932) = 0;
+  // Waits for one key without echo. End of input reads as ESC.
+  virtual KeyRead read_key(KeyEncoding encoding) = 0;
+  // The window's height in rows; 0 when it is not known.
+  virtual int window_rows() = 0;
+  // Bytes that leave the display tidy if the program is ended or stopped by a signal now (at
+  // most 120); empty for none.
+  virtual void set_exit_sequence(std::string_view bytes) = 0;
 };
 
-// Puts the terminal's modes back if a key read left them changed; safe in a signal handler.
-void restore_terminal_modes() noexcept;
+// Puts the terminal's modes back if a key read left them changed and writes the exit sequence;
+// safe in a signal handler.
+void restore_terminal() noexcept;
 
 }  // namespace replypad

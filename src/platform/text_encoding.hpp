@@ -9,6 +9,9 @@
 
 namespace replypad {
 
+// True for the names the C libraries give Shift JIS and its Windows form, CP932.
+bool is_shift_jis_charset(std::string_view charset);
+
 // `cp932` in the character set `charset` (as nl_langinfo names it), a character without a form
 // there shown as "?". Nothing when the character set is not known.
 std::optional<std::string> cp932_to_charset(std::string_view cp932, const std::string& charset);

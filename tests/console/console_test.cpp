@@ -54,5 +54,169 @@ TEST(Console, WriteConsoleAndReadKey) {
   EXPECT_EQ(console.read_key(), kKeyEscape);
 }
 
+TEST(ConsoleMode, FollowsWhatThePlatformFound) {
+  struct Case {
+    TerminalTraits traits;
+    Screen screen;
+    bool interactive, colours;
+    KeyEncoding keys;
+  };
+  const Case cases[] = {
+      // Through a pipe everything stays as the viewer's console wants it, whatever the locale.
+      {{false, "UTF-8", "xterm", true}, Screen::viewer, false, true, KeyEncoding::single_byte},
+      {{true, "UTF-8", "xterm-256color", false}, Screen::dec, true, true, KeyEncoding::utf8},
+      {{true, "UTF-8", "xterm", true}, Screen::dec, true, false, KeyEncoding::utf8},
+      {{true, "SHIFT_JIS", "pc98", false}, Screen::viewer, true, true, KeyEncoding::shift_jis},
+      {{true, "CP932", "pc98-color", false}, Screen::viewer, true, true, KeyEncoding::shift_jis},
+      {{true, "ANSI_X3.4-1968", "dumb", false},
+       Screen::plain,
+       true,
+       true,
+       KeyEncoding::single_byte},
+      {{true, "UTF-8", "", false}, Screen::plain, true, true, KeyEncoding::utf8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.traits.term + " " + c.traits.charset);
+    const ConsoleMode mode = console_mode(c.traits);
+    EXPECT_EQ(mode.screen, c.screen);
+    EXPECT_EQ(mode.interactive, c.interactive);
+    EXPECT_EQ(mode.colours, c.colours);
+    EXPECT_EQ(mode.keys, c.keys);
+  }
+}
+
+TEST(KeyCode, FullWidthDigitsAndYCountAsTheirAsciiKeys) {
+  struct Case {
+    std::string bytes;
+    KeyEncoding encoding;
+    int key;
+  };
+  const Case cases[] = {
+      {"0", KeyEncoding::utf8, '0'},
+      {"\r", KeyEncoding::single_byte, kKeyEnter},
+      {"０", KeyEncoding::utf8, '0'},
+      {"９", KeyEncoding::utf8, '9'},
+      {"Ｙ", KeyEncoding::utf8, 'Y'},
+      {"ｙ", KeyEncoding::utf8, 'y'},
+      {"\x82\x4f", KeyEncoding::shift_jis, '0'},
+      {"\x82\x58", KeyEncoding::shift_jis, '9'},
+      {"\x82\x78", KeyEncoding::shift_jis, 'Y'},
+      {"\x82\x99", KeyEncoding::shift_jis, 'y'},
+      // Anything else typed with an input method answers nothing: its first byte.
+      {"あ", KeyEncoding::utf8, 0xe3},
+      {"：", KeyEncoding::utf8, 0xef},  // U+FF1A, right after the digits
+      {"\x82\x59", KeyEncoding::shift_jis, 0x82},
+      // The Shift JIS bytes of "０" mean nothing in UTF-8.
+      {"\x82\x4f", KeyEncoding::utf8, 0x82},
+      {"", KeyEncoding::utf8, kKeyEscape},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    EXPECT_EQ(key_code(c.bytes, c.encoding), c.key);
+  }
+}
+
+// The question as each kind of display gets it, answered with "1".
+TEST(BottomLineQuestion, IsDrawnAsTheDisplayTakesIt) {
+  struct Case {
+    const char* name;
+    TerminalTraits traits;
+    int rows;
+    std::string output;
+    std::string exit_while_waiting;  // what a signal would write
+  };
+  const std::string text = "\x82P";  // "１"
+  const std::string viewer_clear = "\x1b[24;1H" + std::string(74, ' ') + "\x1b[24;1H";
+  const Case cases[] = {
+      {"pipe", {false, "UTF-8", "xterm", false}, 40, viewer_clear + "\x1b[32m" + text, ""},
+      {"terminal of today",
+       {true, "UTF-8", "xterm", false},
+       40,
+       "\x1b[40;1H\x1b[2K\x1b[32m" + text + "\x1b[0m\r\x1b[2K",
+       "\x1b[0m\r\x1b[2K\x1b[?25h"},
+      {"window size unknown",
+       {true, "UTF-8", "xterm", false},
+       0,
+       "\x1b[24;1H\x1b[2K\x1b[32m" + text + "\x1b[0m\r\x1b[2K",
+       "\x1b[0m\r\x1b[2K\x1b[?25h"},
+      {"no colour",
+       {true, "UTF-8", "xterm", true},
+       24,
+       "\x1b[24;1H\x1b[2K" + text + "\x1b[0m\r\x1b[2K",
+       "\x1b[0m\r\x1b[2K\x1b[?25h"},
+      {"pc98", {true, "SJIS", "pc98", false}, 40, viewer_clear + "\x1b[32m" + text, "\x1b[0m"},
+      {"dumb", {true, "UTF-8", "dumb", false}, 40, text + "\r\n", "\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::FakeTerminal terminal("1");
+    terminal.fake_traits = c.traits;
+    terminal.rows = c.rows;
+    Console console(terminal);
+    EXPECT_EQ(console.ask_on_bottom_line(text, 74), '1');
+    EXPECT_EQ(terminal.output, c.output);
+    ASSERT_EQ(terminal.read_with.size(), 1u);
+    EXPECT_EQ(terminal.read_with[0].exit_sequence, c.exit_while_waiting);
+  }
+}
+
+TEST(BottomLineQuestion, IsDrawnAgainAfterAStopOrOnANewLastRow) {
+  using Kind = KeyRead::Kind;
+  struct Case {
+    const char* name;
+    TerminalTraits traits;
+    std::string output;
+  };
+  const Case cases[] = {
+      {"terminal of today",
+       {true, "UTF-8", "xterm", false},
+       "\x1b[30;1H\x1b[2K\x1b[32mq"           // first
+       "\r\x1b[2K\x1b[20;1H\x1b[2K\x1b[32mq"  // resized
+       "\r\x1b[2K\x1b[20;1H\x1b[2K\x1b[32mq"  // continued
+       "\x1b[0m\r\x1b[2K"},
+      {"pc98: only a stop draws again",
+       {true, "SJIS", "pc98", false},
+       "\x1b[24;1H  \x1b[24;1H\x1b[32mq\x1b[24;1H  \x1b[24;1H\x1b[32mq"},
+      {"dumb: only a stop draws again", {true, "UTF-8", "dumb", false}, "qq\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::FakeTerminal terminal;
+    terminal.fake_traits = c.traits;
+    terminal.rows = 30;
+    terminal.rows_after_resize = 20;
+    terminal.presses = {{Kind::resized, ""}, {Kind::continued, ""}, {Kind::key, "\r"}};
+    Console console(terminal);
+    EXPECT_EQ(console.ask_on_bottom_line("q", 2), kKeyEnter);
+    EXPECT_EQ(terminal.output, c.output);
+  }
+}
+
+TEST(Editor, CursorShownForTheEditorAndLeftShownOnTerminalsOfToday) {
+  struct Case {
+    const char* name;
+    TerminalTraits traits;
+    std::string before, after;
+  };
+  const Case cases[] = {
+      {"pipe", {}, "\x1b[>1l\x1b[>5l", "\x1b[>1h\x1b[>5h"},
+      {"pc98", {true, "SJIS", "pc98", false}, "\x1b[>1l\x1b[>5l", "\x1b[>1h\x1b[>5h"},
+      {"terminal of today", {true, "UTF-8", "xterm", false}, "\x1b[?25h", ""},
+      {"dumb", {true, "UTF-8", "dumb", false}, "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::FakeTerminal terminal;
+    terminal.fake_traits = c.traits;
+    Console console(terminal);
+    console.before_editor();
+    EXPECT_EQ(terminal.output, c.before);
+    EXPECT_EQ(terminal.exit_sequence, "");  // the editor owns the screen meanwhile
+    terminal.output.clear();
+    console.after_editor();
+    EXPECT_EQ(terminal.output, c.after);
+  }
+}
+
 }  // namespace
 }  // namespace replypad

@@ -109,6 +109,7 @@ ControlSettings parse(const std::string& bytes) {
 TEST(ControlFileLines, EditorAndTitleFile) {
   const std::string filler(kControlLineMax, 'x');
   const std::string long_editor(kControlLineMax - 5, 'e');
+  const std::string mark = "\xEF\xBB\xBF";  // what a UTF-8 editor puts first
   const struct {
     const char* name;
     std::string bytes;
@@ -127,6 +128,14 @@ TEST(ControlFileLines, EditorAndTitleFile) {
       {"NUL ends a value", std::string("EDIT:a\0b\n", 9), "a", ""},
       {"long line in pieces", "EDIT:" + long_editor + "tail\n", long_editor, ""},
       {"a later piece can be a key", filler + "EDIT:piece\n", "piece", ""},
+      {"a UTF-8 byte-order mark before the first key", mark + "EDIT:vz\r\n", "vz", ""},
+      {"the mark takes no room from the first line", mark + "EDIT:" + long_editor + "tail\n",
+       long_editor, ""},
+      {"a mark later on stays", "EDIT:vz\r\n" + mark + "EDIT:vi\r\n", "vz", ""},
+      // A command and a path are bytes to the system: UTF-8 ones are kept as they are.
+      {"UTF-8 values are not converted",
+       mark + "EDIT:エディタ -n\r\nWTITLE:3\r\nWFILEB:/t/題名.dat\r\n", "エディタ -n",
+       "/t/題名.dat"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

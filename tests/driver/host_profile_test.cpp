@@ -240,5 +240,49 @@ TEST_F(HostProfileFile, MissingProfileLeavesDefaults) {
   EXPECT_EQ(state().control_path, "");
 }
 
+// One profile in Shift JIS and as UTF-8 editors save it: "＞ ", "太郎", "こんにちは。", "*H*年".
+TEST_F(HostProfileFile, AUtf8ProfileReadsAsItsShiftJisTwin) {
+  const std::string hello = "\x82\xb1\x82\xf1\x82\xc9\x82\xbf\x82\xcd\x81\x42";
+  const std::string sjis = "INYOU:\x81\x84 \r\nNICKNAME:\x91\xbe\x98Y\r\nMAE:\r\n" + hello +
+                           "\r\n\r\nATO:\r\n*H*\x94N\r\n\r\n";
+  const std::string utf8 =
+      "INYOU:＞ \r\nNICKNAME:太郎\r\nMAE:\r\nこんにちは。\r\n\r\nATO:\r\n*H*年\r\n\r\n";
+  const struct {
+    const char* name;
+    std::string bytes;
+  } cases[] = {{"Shift JIS", sjis}, {"UTF-8 with a mark", "\xEF\xBB\xBF" + utf8}, {"UTF-8", utf8}};
+  state().profile_name = "QKRTB";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    files()["QKRTB.CTL"] = c.bytes;
+    EXPECT_TRUE(read_host_profile(fake_.run));
+    EXPECT_EQ(fake_.run.failure, "");
+    EXPECT_EQ(profile().quote_mark, "\x81\x84 ");
+    EXPECT_EQ(profile().nickname, "\x91\xbe\x98Y");
+    EXPECT_EQ(profile().mae_lines, (Lines{hello, "", "", "", ""}));
+    EXPECT_EQ(profile().ato_lines, (Lines{"*H*\x94N", "", "", "", ""}));
+  }
+}
+
+TEST_F(HostProfileFile, ShiftJisThatIsUtf8ByChanceKeepsItsBytes) {
+  state().profile_name = "QKRTB";
+  // Half-width "ﾃｽ" reads as UTF-8 "ý", and "ﾙ掲" as an Arabic letter and "f".
+  files()["QKRTB.CTL"] = "NICKNAME:\xC3\xBD\r\nMAE:\r\n\xD9\x8C\x66\r\n\r\n";
+  EXPECT_TRUE(read_host_profile(fake_.run));
+  EXPECT_EQ(profile().nickname, "\xC3\xBD");
+  EXPECT_EQ(profile().mae_lines, (Lines{"\xD9\x8C\x66", "", "", "", ""}));
+}
+
+TEST_F(HostProfileFile, AProfileWithoutAShiftJisFormFailsNamingFileAndLine) {
+  state().control_dir = "/opt/qk/";
+  state().profile_name = "QKRTB";
+  files()["/b/qkrtb.ctl"] = "INYOU:＞\r\nMAE:\r\nこんにちは😀\r\n\r\n";
+  fake_.environment.values["PATH"] = "/a:/b";
+  EXPECT_FALSE(read_host_profile(fake_.run));
+  EXPECT_EQ(fake_.run.failure,
+            "replypad: cannot read control file '/b/qkrtb.ctl': line 3 has a character without a "
+            "Shift JIS form");
+}
+
 }  // namespace
 }  // namespace replypad

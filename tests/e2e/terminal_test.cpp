@@ -1,18 +1,33 @@
-// The program on a real terminal: Enter is CR, and Ctrl-C or a termination request at a prompt
-// ends the run with the terminal's modes put back and the PAD file untouched.
+// The program on a real terminal: Enter is CR; the question speaks the terminal's character set
+// on the window's last row and leaves nothing behind; Ctrl-C, termination, Ctrl-Z and resizing
+// leave the terminal as it was; a character typed with an input method is one key.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <termios.h>
 
 #include <filesystem>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <vector>
 
 #include "pad/template_steps.hpp"
+#include "platform/text_encoding.hpp"
 #include "support/child_process.hpp"
 
 namespace replypad::testing {
 namespace {
 
 namespace fs = std::filesystem;
+
+// "０．レスポンス　１．新発言　２．メ－ル：", the RTB menu, as the terminal must show it.
+const std::string kRtbMenu = "０．レスポンス　１．新発言　２．メ－ル：";
+const std::string kTidy = "\x1b[0m\r\x1b[2K";                 // after the key: the row cleared
+const std::string kTidyOnExit = "\x1b[0m\r\x1b[2K\x1b[?25h";  // when a signal ends the run
+
+std::string question_at(int row, const std::string& text) {
+  return "\x1b[" + std::to_string(row) + ";1H\x1b[2K\x1b[32m" + text;
+}
 
 class OnTerminal : public ::testing::Test {
  protected:
@@ -23,6 +38,8 @@ class OnTerminal : public ::testing::Test {
     options.argv = {REPLYPAD_BINARY, "-rtb", "-fGENE0042TARO000001", "article.txt", "reply.pad"};
     options.directory = dir.path();
     options.environment = base_environment({});
+    options.environment["LC_ALL"] = "C.UTF-8";
+    options.environment["TERM"] = "xterm-256color";
   }
 
   static tcflag_t local_modes(int master) {
@@ -37,6 +54,11 @@ class OnTerminal : public ::testing::Test {
     ASSERT_FALSE(local_modes(master) & ICANON) << "the prompt never switched to raw mode";
   }
 
+  std::string pad() const { return read_file(dir.path() / "reply.pad"); }
+  bool response_written() const {
+    return pad().substr(0, kRuleLine.size() + 6) == std::string(kRuleLine) + "*RES\r\n";
+  }
+
   TempDir dir;
   ChildOptions options;
 };
@@ -49,8 +71,7 @@ TEST_F(OnTerminal, EnterReadsAsCarriageReturnAndModesComeBack) {
   child.send("\r");  // with the terminal's own translation this would arrive as LF and cancel
   const ChildResult result = child.wait();
   EXPECT_EQ(result.exit_status, 0);
-  EXPECT_EQ(read_file(dir.path() / "reply.pad").substr(0, kRuleLine.size() + 6),
-            std::string(kRuleLine) + "*RES\r\n");
+  EXPECT_TRUE(response_written());
   EXPECT_EQ(local_modes(child.master()) & (ICANON | ECHO), before & (ICANON | ECHO));
 }
 
@@ -63,6 +84,7 @@ TEST_F(OnTerminal, InterruptAtThePromptRestoresTheTerminalAndWritesNothing) {
   for (const auto& [name, interrupt, status] : {
            Case{"Ctrl-C", [](TerminalChild& c) { c.send("\x03"); }, 130},
            Case{"SIGTERM", [](TerminalChild& c) { kill(c.pid(), SIGTERM); }, 128 + SIGTERM},
+           Case{"SIGHUP", [](TerminalChild& c) { kill(c.pid(), SIGHUP); }, 128 + SIGHUP},
        }) {
     SCOPED_TRACE(name);
     TerminalChild child(options);
@@ -73,6 +95,162 @@ TEST_F(OnTerminal, InterruptAtThePromptRestoresTheTerminalAndWritesNothing) {
     EXPECT_EQ(result.exit_status, status);
     EXPECT_FALSE(fs::exists(dir.path() / "reply.pad"));
     EXPECT_EQ(local_modes(child.master()) & (ICANON | ECHO), before & (ICANON | ECHO));
+    EXPECT_EQ(result.stdout_bytes, question_at(24, kRtbMenu) + kTidyOnExit);
+  }
+}
+
+// Each host's question, drawn from the bytes the viewer's console gets for the same case.
+TEST_F(OnTerminal, EveryQuestionReadsInUtf8OnTheLastRow) {
+  for (const char* name :
+       {"rtb_response", "rtb_mail_article", "erk_append_board_jump", "big_response",
+        "van_board_response", "nif_com_response", "batch_accepted"}) {
+    SCOPED_TRACE(name);
+    const fs::path fixture = fs::path(REPLYPAD_E2E_DIR) / "cases" / name;
+    const std::string viewer_bytes = read_file(fixture / "stdout");
+    const std::size_t from = viewer_bytes.find("\x1b[32m") + 5;
+    const std::string question = viewer_bytes.substr(from, viewer_bytes.find('\x1b', from) - from);
+    const std::optional<std::string> shown = cp932_to_charset(question, "UTF-8");
+    ASSERT_TRUE(shown);
+
+    TempDir run_dir;
+    fs::copy(fixture / "work", run_dir.path(), fs::copy_options::recursive);
+    ChildOptions case_options = options;
+    case_options.directory = run_dir.path();
+    case_options.argv = {REPLYPAD_BINARY};
+    std::istringstream args(read_file(fixture / "args"));
+    for (std::string arg; std::getline(args, arg);) case_options.argv.push_back(arg);
+    case_options.rows = 24;
+    case_options.columns = 80;
+
+    TerminalChild child(case_options);
+    wait_for_raw_mode(child.master());
+    child.send("\x1b");
+    const ChildResult result = child.wait();
+    EXPECT_EQ(result.exit_status, 0);
+    EXPECT_EQ(result.stdout_bytes.substr(0, question_at(24, *shown).size() + kTidy.size()),
+              question_at(24, *shown) + kTidy);
+  }
+}
+
+TEST_F(OnTerminal, QuestionFollowsTheWindowsLastRow) {
+  options.rows = 40;
+  options.columns = 120;
+  TerminalChild child(options);
+  child.read_until(question_at(40, kRtbMenu));
+  wait_for_raw_mode(child.master());
+  child.resize(30, 100);
+  child.read_until(question_at(30, kRtbMenu));
+  // A storm of resizes while waiting: the question follows, and one key still decides.
+  for (unsigned short rows = 10; rows < 60; ++rows) child.resize(rows, 80);
+  child.resize(26, 80);
+  child.read_until(question_at(26, kRtbMenu));
+  child.send("0");
+  const ChildResult result = child.wait();
+  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_TRUE(response_written());
+  const std::string redrawn = question_at(40, kRtbMenu) + "\r\x1b[2K" + question_at(30, kRtbMenu);
+  EXPECT_EQ(result.stdout_bytes.substr(0, redrawn.size()), redrawn);
+}
+
+TEST_F(OnTerminal, PlainTerminalsAndNoColour) {
+  struct Case {
+    const char* name;
+    std::map<std::string, std::string> environment;
+    std::string output;  // after ESC at the RTB menu
+  };
+  // The terminal itself turns the line feed into CR LF.
+  for (const auto& [name, environment, output] : {
+           Case{"TERM=dumb", {{"TERM", "dumb"}}, kRtbMenu + "\r\r\n"},
+           Case{"TERM unset", {{"TERM", ""}}, kRtbMenu + "\r\r\n"},
+           Case{
+               "NO_COLOR", {{"NO_COLOR", "1"}}, "\x1b[24;1H\x1b[2K" + kRtbMenu + kTidy + "\x1b[0m"},
+           Case{
+               "NO_COLOR empty", {{"NO_COLOR", ""}}, question_at(24, kRtbMenu) + kTidy + "\x1b[0m"},
+           Case{"C locale",
+                {{"LC_ALL", "C"}},
+                question_at(24, std::string(20, '?')) + kTidy + "\x1b[0m"},
+       }) {
+    SCOPED_TRACE(name);
+    ChildOptions case_options = options;
+    for (const auto& [key, value] : environment) {
+      if (key == "TERM" && value.empty())
+        case_options.environment.erase(key);
+      else
+        case_options.environment[key] = value;
+    }
+    TerminalChild child(case_options);
+    wait_for_raw_mode(child.master());
+    child.send("\x1b");
+    const ChildResult result = child.wait();
+    EXPECT_EQ(result.exit_status, 0);
+    EXPECT_EQ(result.stdout_bytes, output);
+  }
+}
+
+TEST_F(OnTerminal, StopAndContinueBringTheQuestionBack) {
+  TerminalChild child(options);
+  const tcflag_t before = local_modes(child.master());
+  child.read_until(question_at(24, kRtbMenu));
+  wait_for_raw_mode(child.master());
+  kill(child.pid(), SIGTSTP);
+  // The shell gets a tidy screen; a stop that a shell's job control would have made ends with
+  // SIGCONT, which draws the question again in single-key mode.
+  const std::string redrawn = kTidyOnExit + "\r\x1b[2K" + question_at(24, kRtbMenu);
+  child.read_until(redrawn);
+  kill(child.pid(), SIGCONT);
+  child.read_until(redrawn + "\r\x1b[2K" + question_at(24, kRtbMenu));
+  wait_for_raw_mode(child.master());
+  child.send("0");
+  const ChildResult result = child.wait();
+  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_TRUE(response_written());
+  EXPECT_EQ(local_modes(child.master()) & (ICANON | ECHO), before & (ICANON | ECHO));
+}
+
+// What the program leaves unread stays in the terminal for the next program; here a shell reads
+// it into a file.
+TEST_F(OnTerminal, CharacterTypedWithAnInputMethodIsOneKey) {
+  struct Case {
+    const char* name;
+    const char* profile;
+    std::vector<std::string> keys;
+    std::string pad_start;  // empty: nothing written
+  };
+  for (const auto& [name, profile, keys, pad_start] : {
+           Case{"full-width 0", "PAD:ON\r\n", {"０"}, std::string(kRuleLine) + "*RES\r\n"},
+           Case{"full-width 1", "PAD:ON\r\n", {"１"}, std::string(kRuleLine) + "*BOA\r\n"},
+           Case{"full-width Y at the batch question",
+                "PAD:ON\r\nIKATU:ON\r\n",
+                {"Ｙ", "２"},
+                std::string(kRuleLine) + "*MAL\r\n"},
+           Case{"full-width y",
+                "PAD:ON\r\nIKATU:ON\r\n",
+                {"ｙ", "0"},
+                std::string(kRuleLine) + "*RES\r\n"},
+           Case{"another character cancels", "PAD:ON\r\n", {"あ"}, ""},
+       }) {
+    SCOPED_TRACE(name);
+    fs::remove(dir.path() / "reply.pad");
+    write_file(dir.path() / "QKRTB.CTL", profile);
+    ChildOptions case_options = options;
+    case_options.argv = {"/bin/sh", "-c",
+                         "\"$0\" \"$@\"; s=$?; stty -icanon min 0 time 3; head -c 64 > leftover;"
+                         " exit $s"};
+    for (const std::string& arg : options.argv) case_options.argv.push_back(arg);
+    TerminalChild child(case_options);
+    // Each key goes once its question is on the screen: the first, then one after each tidy-up.
+    std::string question_drawn = question_at(24, "");
+    for (const std::string& key : keys) {
+      child.read_until(question_drawn);
+      wait_for_raw_mode(child.master());
+      child.send(key);
+      question_drawn = kTidy + question_at(24, "");
+    }
+    const ChildResult result = child.wait();
+    EXPECT_EQ(result.exit_status, 0);
+    EXPECT_EQ(read_file(dir.path() / "leftover"), "");
+    EXPECT_EQ(pad().substr(0, pad_start.size()), pad_start);
+    EXPECT_EQ(fs::exists(dir.path() / "reply.pad"), !pad_start.empty());
   }
 }
 

@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -140,7 +141,10 @@ ChildResult run_child(const ChildOptions& options) {
 
 TerminalChild::TerminalChild(const ChildOptions& options) {
   const PreparedExec prepared(options);
-  pid_ = ::forkpty(&master_, nullptr, nullptr, nullptr);
+  winsize size{};
+  size.ws_row = options.rows;
+  size.ws_col = options.columns;
+  pid_ = ::forkpty(&master_, nullptr, nullptr, options.rows > 0 ? &size : nullptr);
   if (pid_ < 0) throw std::runtime_error("forkpty");
   if (pid_ == 0) prepared.exec();
 }
@@ -153,13 +157,16 @@ TerminalChild::~TerminalChild() {
   if (master_ >= 0) ::close(master_);
 }
 
+bool TerminalChild::read_more() {
+  pollfd pending{master_, POLLIN, 0};
+  if (::poll(&pending, 1, 10000) <= 0) return false;  // a hung child fails the test, not the suite
+  const std::size_t before = output_.size();
+  drain(master_, output_);
+  return output_.size() != before;  // nothing: the child has closed the terminal
+}
+
 std::string TerminalChild::read_until(const std::string& text) {
-  while (output_.find(text) == std::string::npos) {
-    pollfd pending{master_, POLLIN, 0};
-    if (::poll(&pending, 1, 10000) <= 0) break;  // a hung child fails the test, not the suite
-    const std::size_t before = output_.size();
-    drain(master_, output_);
-    if (output_.size() == before) break;  // the child has gone
+  while (output_.find(text) == std::string::npos && read_more()) {
   }
   return output_;
 }
@@ -168,7 +175,16 @@ void TerminalChild::send(const std::string& bytes) {
   [[maybe_unused]] auto n = ::write(master_, bytes.data(), bytes.size());
 }
 
+void TerminalChild::resize(unsigned short rows, unsigned short columns) {
+  winsize size{};
+  size.ws_row = rows;
+  size.ws_col = columns;
+  ::ioctl(master_, TIOCSWINSZ, &size);
+}
+
 ChildResult TerminalChild::wait() {
+  while (read_more()) {
+  }
   int status = 0;
   ::waitpid(pid_, &status, 0);
   pid_ = -1;

@@ -19,6 +19,7 @@ struct ChildOptions {
   std::string stdin_bytes;
   std::optional<std::uint64_t> file_size_limit;  // RLIMIT_FSIZE, in bytes
   std::optional<uid_t> run_as;                   // a user to become first (the tests may be root)
+  unsigned short rows = 0, columns = 0;          // the pseudo-terminal's size; 0: not set
 };
 
 struct ChildResult {
@@ -43,11 +44,16 @@ class TerminalChild {
   // Reads the child's output until it contains `text` or the child ends; returns all read so far.
   std::string read_until(const std::string& text);
   void send(const std::string& bytes);
+  // Gives the window a new size, as a terminal emulator does (the child gets SIGWINCH).
+  void resize(unsigned short rows, unsigned short columns);
+  // Waits for the child's end; its output includes all it wrote up to then.
   ChildResult wait();
   int master() const { return master_; }
   pid_t pid() const { return pid_; }
 
  private:
+  bool read_more();  // false once the child has closed the terminal
+
   int master_ = -1;
   pid_t pid_ = -1;
   std::string output_;

@@ -4,25 +4,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include "io/memory_source.hpp"
+
 namespace replypad::testing {
 
 namespace {
-
-class StringSource : public ByteSource {
- public:
-  explicit StringSource(std::string bytes) : bytes_(std::move(bytes)) {}
-  std::size_t read(char* buffer, std::size_t capacity, IoStatus& status) override {
-    status = IoStatus::success();
-    const std::size_t n = std::min(capacity, bytes_.size() - at_);
-    std::memcpy(buffer, bytes_.data() + at_, n);
-    at_ += n;
-    return n;
-  }
-
- private:
-  std::string bytes_;
-  std::size_t at_ = 0;
-};
 
 class FakePad : public RandomAccessFile {
  public:
@@ -88,7 +74,7 @@ std::unique_ptr<ByteSource> FakeFileSystem::open_for_reading(const std::string& 
     return nullptr;
   }
   status = IoStatus::success();
-  return std::make_unique<StringSource>(it->second);
+  return std::make_unique<MemorySource>(it->second);
 }
 
 OpenedPad FakeFileSystem::open_pad(const std::string& path) {

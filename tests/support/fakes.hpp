@@ -9,33 +9,51 @@
 #include <string>
 #include <vector>
 
-#include "run/context.hpp"
 #include "platform/clock.hpp"
 #include "platform/environment.hpp"
 #include "platform/files.hpp"
 #include "platform/process.hpp"
 #include "platform/terminal.hpp"
+#include "run/context.hpp"
 
 namespace replypad::testing {
 
+// Keys are given as key presses; by default it is a pipe (not a terminal). Texts and sequences
+// land in `output` as bytes.
 class FakeTerminal : public Terminal {
  public:
-  explicit FakeTerminal(std::string keys = {}) : keys_(std::move(keys)) {}
-  // The keys still to come, replacing any not read yet.
-  void set_keys(std::string keys) {
-    keys_ = std::move(keys);
-    next_ = 0;
+  explicit FakeTerminal(std::string keys = {}) { set_keys(keys); }
+  // One byte a key press, replacing any not read yet.
+  void set_keys(const std::string& keys) {
+    presses.clear();
+    for (char key : keys) presses.push_back({KeyRead::Kind::key, std::string(1, key)});
   }
+  const TerminalTraits& traits() const override { return fake_traits; }
   void write(std::string_view bytes) override { output.append(bytes); }
-  int read_key() override {
-    if (next_ >= keys_.size()) return kKeyEscape;
-    return static_cast<unsigned char>(keys_[next_++]);
+  void write_text(std::string_view cp932) override { output.append(cp932); }
+  KeyRead read_key(KeyEncoding encoding) override {
+    read_with.push_back({encoding, exit_sequence});
+    if (presses.empty()) return {KeyRead::Kind::key, std::string(1, kKeyEscape)};
+    KeyRead next = presses.front();
+    presses.pop_front();
+    if (next.kind == KeyRead::Kind::resized) rows = rows_after_resize;
+    return next;
   }
-  std::string output;
+  int window_rows() override { return rows; }
+  void set_exit_sequence(std::string_view bytes) override { exit_sequence = bytes; }
 
- private:
-  std::string keys_;
-  std::size_t next_ = 0;
+  TerminalTraits fake_traits;
+  std::deque<KeyRead> presses;
+  int rows = 0;
+  int rows_after_resize = 0;  // the window's height once a resize has been read
+  std::string output;
+  std::string exit_sequence;
+  // How each key was read, and what a signal would have written meanwhile.
+  struct Read {
+    KeyEncoding encoding;
+    std::string exit_sequence;
+  };
+  std::vector<Read> read_with;
 };
 
 class FakeClock : public Clock {

@@ -217,10 +217,7 @@ NifFields nif_fields(NifHeaderKind kind, std::string_view header_line1,
           .message_code = field(layout->message_code)};
 }
 
-void read_nif_titles(Run& run) {
-  read_hp_titles(run);
-  read_pt_titles(run);
-}
+bool read_nif_titles(Run& run) { return read_hp_titles(run) && read_pt_titles(run); }
 
 TemplateResult write_nif_template(Run& run) {
   ArticleInfo& article = run.article;

@@ -12,8 +12,9 @@
 
 namespace replypad {
 
-// Both halves of the title table, from the title file; run before the writer.
-void read_nif_titles(Run& run);
+// Both halves of the title table, from the title file; run before the writer. False, with
+// run.failure set, when the title file cannot be taken.
+bool read_nif_titles(Run& run);
 
 TemplateResult write_nif_template(Run& run);
 

@@ -7,7 +7,9 @@
 #include <string>
 #include <string_view>
 
+#include "io/control_text.hpp"
 #include "io/line_reader.hpp"
+#include "io/memory_source.hpp"
 #include "texts/fields.hpp"
 
 namespace replypad {
@@ -85,10 +87,19 @@ const std::string& name_of(const TitleRow& row, TitleHalf half) {
   return half == TitleHalf::hp ? row.hp_name : row.pt_name;
 }
 
-void read_titles(Run& run, TitleHalf half) {
-  std::unique_ptr<ByteSource> source = open_any_case(run.services.files, run.state.title_file_path);
-  if (!source) return;  // no title file: the boards simply go without names
-  read_title_half(*source, half, run.state.title_rows);
+bool read_titles(Run& run, TitleHalf half) {
+  std::string opened_path;
+  std::unique_ptr<ByteSource> source =
+      open_any_case(run.services.files, run.state.title_file_path, &opened_path);
+  if (!source) return true;  // no title file: the boards simply go without names
+  ControlFileText text = read_control_text(*source, opened_path);
+  if (!text.error.empty()) {
+    run.failure = std::move(text.error);
+    return false;
+  }
+  MemorySource shift_jis(std::move(text.bytes));
+  read_title_half(shift_jis, half, run.state.title_rows);
+  return true;
 }
 
 }  // namespace
@@ -113,8 +124,8 @@ void read_title_half(ByteSource& source, TitleHalf half, std::array<TitleRow, kT
   }
 }
 
-void read_hp_titles(Run& run) { read_titles(run, TitleHalf::hp); }
-void read_pt_titles(Run& run) { read_titles(run, TitleHalf::pt); }
+bool read_hp_titles(Run& run) { return read_titles(run, TitleHalf::hp); }
+bool read_pt_titles(Run& run) { return read_titles(run, TitleHalf::pt); }
 
 std::string find_title(const std::array<TitleRow, kTitleRows>& rows, TitleHalf half,
                        std::string_view position) {

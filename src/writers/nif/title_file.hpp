@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
+#include "platform/files.hpp"
 #include "run/context.hpp"
 #include "run/run_state.hpp"
-#include "platform/files.hpp"
 
 namespace replypad {
 
@@ -18,9 +18,10 @@ enum class TitleHalf { hp, pt };
 void read_title_half(ByteSource& source, TitleHalf half, std::array<TitleRow, kTitleRows>& rows);
 
 // Fill one half of run.state.title_rows from run.state.title_file_path (found in any letter
-// case); without a file the half stays as it was.
-void read_hp_titles(Run& run);
-void read_pt_titles(Run& run);
+// case); without a file the half stays as it was. A file saved in UTF-8 is converted to Shift JIS
+// first; when it cannot be, they set run.failure and return false.
+bool read_hp_titles(Run& run);
+bool read_pt_titles(Run& run);
 
 // The name of the first row of `half` whose code equals `position` on at most 8 bytes; empty
 // when none does.

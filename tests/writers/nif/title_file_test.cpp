@@ -184,6 +184,30 @@ TEST(NifTitleFile, AFileInAnotherLetterCaseIsRead) {
   EXPECT_EQ(half_of(fake.run.state.title_rows, TitleHalf::pt), (Half{"FB=b", "=", "=", "=", "="}));
 }
 
+// The names' fields hold 9 bytes: a UTF-8 file must become Shift JIS before they are cut.
+TEST(NifTitleFile, AUtf8FileReadsAsItsShiftJisTwin) {
+  const std::string utf8 =
+      file_of({"\"FHOBBY\"\"趣味\"\t4", "\"FPC\"\"パソコン\"\t6", "\"FSOFT\"\"ソフト表A\"\t  "});
+  const Half hp{"FHOBBY=" + kHobby, "FSOFT=" + kSoftTableA, "=", "=", "="};
+  const Half pt{"FPC=" + kPc, "FSOFT=" + kSoftTableA, "=", "=", "="};
+  for (const std::string& bytes : {utf8, "\xEF\xBB\xBF" + utf8}) {
+    const Read read = read_both(bytes);
+    EXPECT_EQ(read.hp, hp);
+    EXPECT_EQ(read.pt, pt);
+  }
+}
+
+TEST(NifTitleFile, AFileWithoutAShiftJisFormFailsNamingItAsOpened) {
+  testing::FakeRun fake;
+  fake.files.files["/qk/WNIF.DAT"] = file_of({"\"FA\"\"趣味\"\t4", "\"FB\"\"😀\"\t6"});
+  fake.run.state.title_file_path = kTitlePath;
+
+  EXPECT_FALSE(read_hp_titles(fake.run));
+  EXPECT_EQ(fake.run.failure,
+            "replypad: cannot read control file '/qk/WNIF.DAT': line 2 has a character without a "
+            "Shift JIS form");
+}
+
 TEST(NifTitleFile, FindTitleComparesCodesOnAtMostEightBytes) {
   std::array<TitleRow, kTitleRows> rows{};
   rows[0] = {"AB", "first AB", "AB", "pt AB"};

@@ -1,0 +1,133 @@
+// Telling UTF-8 control files from Shift JIS ones, and converting the UTF-8 ones.
+#include "io/control_text.hpp"
+
+#include <algorithm>
+#include <optional>
+
+#include "io/memory_source.hpp"
+#include "platform/text_encoding.hpp"
+
+namespace replypad {
+
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+constexpr char kCtrlZ = 26;
+
+// The code point that starts at `at`, moving `at` past it. Nothing when the bytes there are not
+// UTF-8: overlong forms, surrogates and values past U+10FFFF are not, and iconv must never see
+// them.
+std::optional<char32_t> next_code_point(std::string_view text, std::size_t& at) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char lead = byte(at);
+  std::size_t size = 1;
+  char32_t code = lead;
+  char32_t smallest = 0;
+  if (lead < 0x80) {
+    ++at;
+    return code;
+  }
+  if ((lead & 0xE0) == 0xC0) {
+    size = 2;
+    code = lead & 0x1Fu;
+    smallest = 0x80;
+  } else if ((lead & 0xF0) == 0xE0) {
+    size = 3;
+    code = lead & 0x0Fu;
+    smallest = 0x800;
+  } else if ((lead & 0xF8) == 0xF0) {
+    size = 4;
+    code = lead & 0x07u;
+    smallest = 0x10000;
+  } else {
+    return std::nullopt;
+  }
+  if (text.size() - at < size) return std::nullopt;  // cut in the middle of the character
+  for (std::size_t i = 1; i < size; ++i) {
+    const unsigned char next = byte(at + i);
+    if ((next & 0xC0) != 0x80) return std::nullopt;
+    code = (code << 6) | (next & 0x3Fu);
+  }
+  if (code < smallest || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return std::nullopt;
+  at += size;
+  return code;
+}
+
+// Kana, kanji and the full-width forms.
+bool is_japanese(char32_t code) {
+  return (code >= 0x3000 && code <= 0x30FF) || (code >= 0x4E00 && code <= 0x9FFF) ||
+         (code >= 0xFF00 && code <= 0xFFEF);
+}
+
+// The 1-based line of byte `offset`, counted as the line reader counts: at each LF.
+std::size_t line_at(std::string_view bytes, std::size_t offset) {
+  const std::string_view before = bytes.substr(0, offset);
+  return 1 + static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n'));
+}
+
+}  // namespace
+
+std::string_view without_byte_order_mark(std::string_view bytes) {
+  if (bytes.starts_with(kByteOrderMark)) bytes.remove_prefix(kByteOrderMark.size());
+  return bytes;
+}
+
+ControlEncodingChoice control_text_encoding(std::string_view bytes) {
+  const ControlEncodingChoice as_bytes{ControlEncoding::shift_jis, 0, bytes.size(), 0};
+  const bool marked = bytes.starts_with(kByteOrderMark);
+  const std::size_t begin = marked ? kByteOrderMark.size() : 0;
+  const std::size_t end = std::min(bytes.find(kCtrlZ, begin), bytes.size());
+  const std::string_view text = bytes.substr(0, end);
+  bool japanese = false;
+  for (std::size_t at = begin; at < end;) {
+    const std::size_t start = at;
+    const std::optional<char32_t> code = next_code_point(text, at);
+    if (!code) {
+      if (marked) return {ControlEncoding::broken_utf8, begin, end, start};
+      return as_bytes;
+    }
+    japanese = japanese || is_japanese(*code);
+  }
+  if (marked || japanese) return {ControlEncoding::utf8, begin, end, 0};
+  return as_bytes;
+}
+
+ControlText control_text_from_bytes(std::string bytes) {
+  const ControlEncodingChoice choice = control_text_encoding(bytes);
+  switch (choice.encoding) {
+    case ControlEncoding::shift_jis:
+      return {std::move(bytes)};
+    case ControlEncoding::broken_utf8:
+      return {{}, ControlText::Problem::not_utf8, line_at(bytes, choice.broken_at)};
+    case ControlEncoding::utf8:
+      break;
+  }
+  const std::string_view text =
+      std::string_view(bytes).substr(choice.text_begin, choice.text_end - choice.text_begin);
+  Utf8ToCp932 converted = utf8_to_cp932(text);
+  if (!converted.converted)
+    return {{},
+            ControlText::Problem::no_shift_jis_form,
+            line_at(bytes, choice.text_begin + converted.failed_at)};
+  return {std::move(converted.cp932)};
+}
+
+ControlFileText read_control_text(ByteSource& source, std::string_view path) {
+  ControlText text = control_text_from_bytes(read_whole(source));
+  std::string problem;
+  switch (text.problem) {
+    case ControlText::Problem::none:
+      return {std::move(text.bytes), {}};
+    case ControlText::Problem::not_utf8:
+      problem = " is not valid UTF-8, though the file starts with a UTF-8 byte-order mark";
+      break;
+    case ControlText::Problem::no_shift_jis_form:
+      problem = " has a character without a Shift JIS form";
+      break;
+  }
+  std::string error = "replypad: cannot read control file '";
+  error.append(path).append("': line ").append(std::to_string(text.line)).append(problem);
+  return {{}, std::move(error)};
+}
+
+}  // namespace replypad

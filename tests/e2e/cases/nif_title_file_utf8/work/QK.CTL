@@ -1,0 +1,5 @@
+EDIT:vz
+WFILEB:wrong.dat
+WTITLE:3
+WFILEB:boards.dat
+WFILEB:wrong.dat
