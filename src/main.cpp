@@ -17,5 +17,5 @@ int main(int argc, char** argv) {
   auto processes = make_system_process_runner();
   Services services{*terminal, *files, *clock, *environment, *processes};
   const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-  return run(args, services, std::cerr);
+  return run(args, services, std::cout, std::cerr);
 }

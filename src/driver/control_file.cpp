@@ -20,6 +20,9 @@ constexpr std::string_view kDefaultTitleFile = "wnif.dat";
 std::string value_after(std::string_view line, std::size_t key_size) {
   std::string_view value = line.substr(key_size);
   if (!value.empty() && value.back() == '\n') value.remove_suffix(1);
+  // A CR without its LF (old Mac line ends, a last line cut short) still ends the value: the
+  // shell would take it as part of the editor's name.
+  value = value.substr(0, value.find('\r'));
   return cut_text(value, value.size());
 }
 

@@ -1,6 +1,7 @@
 // Starting the user's editor on the article and the PAD file, at the new template's line.
 #pragma once
 
+#include <ostream>
 #include <string>
 
 #include "run/context.hpp"
@@ -8,10 +9,12 @@
 namespace replypad {
 
 // The shell command line: the user's editor command as written, the two paths quoted so that
-// no file name can run a command, and the line option of the editors that have one.
+// no file name can run a command, in the form the editor takes to open the PAD file at the
+// template's line. A command with {pad}, {article} or {line} gets them filled in instead.
 std::string editor_command_line(const RunState& state, PadMode pad_mode);
 
-// Shows the function-key line and the cursor, runs the editor and waits, hides them again.
-void launch_editor(Run& run);
+// Runs the editor (EDIT:, else VISUAL, else EDITOR) and waits, with the cursor shown; says on
+// `errors` when there is none.
+void launch_editor(Run& run, std::ostream& errors);
 
 }  // namespace replypad

@@ -71,11 +71,28 @@ int fail(Run& run, std::ostream& errors, const std::string& message) {
 
 }  // namespace
 
-int run(const std::vector<std::string>& args, Services& services, std::ostream& errors) {
+int run(const std::vector<std::string>& args, Services& services, std::ostream& output,
+        std::ostream& errors) {
+  switch (command_line_request(args)) {
+    case CommandLineRequest::help:
+      output << usage_text();
+      return 0;
+    case CommandLineRequest::version:
+      output << "replypad " << REPLYPAD_VERSION << '\n';
+      return 0;
+    case CommandLineRequest::run:
+      break;
+  }
+
   Run run(services);
   RunState& state = run.state;
 
   parse_command_line(args, state);
+  // Before any question: a forgotten file name must not cost the user an answer.
+  if (const std::string missing = missing_arguments(state); !missing.empty()) {
+    errors << missing << '\n' << usage_line();
+    return kUsageStatus;
+  }
   read_control_file(run);
   const HostRow* host = host_row(state.host_kind);
   if (state.profile_name.empty() && host != nullptr) state.profile_name = host->default_profile;
@@ -83,7 +100,9 @@ int run(const std::vector<std::string>& args, Services& services, std::ostream& 
 
   if (run.profile.batch_mode && !confirm_batch(run)) return 0;
 
-  state.editor_line = count_pad_lines(run) + (host != nullptr ? host->lines_before_input : 0);
+  const long pad_lines = count_pad_lines(run);
+  state.first_template_line = pad_lines + 1;
+  state.editor_line = pad_lines + (host != nullptr ? host->lines_before_input : 0);
   state.editor_line_text = std::to_string(state.editor_line);
 
   IoStatus status;
@@ -129,7 +148,7 @@ int run(const std::vector<std::string>& args, Services& services, std::ostream& 
   run.console.end_of_run();
 
   if (run.profile.batch_mode) return 0;
-  launch_editor(run);
+  launch_editor(run, errors);
   return 0;
 }
 

@@ -20,7 +20,12 @@ inline constexpr SjisText kBatchPrompt{
     "\x97\x9d\x91\xce\x8f\xdb\x82\xc6\x82\xb5\x82\xdc\x82\xb7\x82\xa9\x81H(Y/N) ",
     "このアーティクルを一括処理対象としますか？(Y/N) "};
 
-// The whole run; returns the exit status. Error lines go to `errors`.
-int run(const std::vector<std::string>& args, Services& services, std::ostream& errors);
+// The exit status of a command line the program cannot run.
+inline constexpr int kUsageStatus = 2;
+
+// The whole run; returns the exit status. The usage text and the version go to `output`, error
+// lines to `errors`.
+int run(const std::vector<std::string>& args, Services& services, std::ostream& output,
+        std::ostream& errors);
 
 }  // namespace replypad

@@ -45,6 +45,7 @@ struct RunState {
   std::string control_path;  // the control file last opened
   std::string editor_command;
   std::string title_file_path;
+  long first_template_line = 0;  // the PAD file's line where the template begins
   long editor_line = 0;
   std::string editor_line_text;
   std::array<TitleRow, kTitleRows> title_rows;

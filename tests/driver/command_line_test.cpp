@@ -90,5 +90,52 @@ TEST(CommandLine, EarlierValuesAreCleared) {
   EXPECT_EQ(state.profile_name, "");
 }
 
+TEST(CommandLineRequest, HelpAndVersionOnlyAsTheOnlyArgument) {
+  using R = CommandLineRequest;
+  const struct {
+    std::vector<std::string> args;
+    R request;
+  } cases[] = {
+      {{"--help"}, R::help},
+      {{"-h"}, R::help},
+      {{"--version"}, R::version},
+      {{}, R::run},
+      // With anything else they are the paths of the usual walk.
+      {{"--help", "pad"}, R::run},
+      {{"-rtb", "--version"}, R::run},
+      {{"-H"}, R::run},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.empty() ? "" : c.args[0]);
+    EXPECT_EQ(command_line_request(c.args), c.request);
+  }
+}
+
+TEST(CommandLineRequest, HelpNamesEverythingAUserPasses) {
+  const std::string help = usage_text();
+  EXPECT_TRUE(help.starts_with(usage_line()));
+  for (const char* word : {"-rtb", "-erk", "-big", "-van", "-nif", "-f<position>", "-c<profile>",
+                           "QK.CTL", "PATH", "VISUAL", "EDITOR", "Exit status", "ESC"})
+    EXPECT_NE(help.find(word), std::string::npos) << word;
+}
+
+TEST(MissingArguments, NamesWhatIsMissing) {
+  const struct {
+    std::vector<std::string> args;
+    std::string error;
+  } cases[] = {
+      {{}, "replypad: no article file and no PAD file named"},
+      {{"-rtb", "-fX"}, "replypad: no article file and no PAD file named"},
+      {{"-rtb", "article.txt"}, "replypad: no PAD file named"},
+      {{"-rtb", "article.txt", "reply.pad"}, ""},
+      {{"-x", "a"}, ""},  // a hyphen does not make a switch
+  };
+  for (const auto& c : cases) {
+    RunState state;
+    parse_command_line(c.args, state);
+    EXPECT_EQ(missing_arguments(state), c.error);
+  }
+}
+
 }  // namespace
 }  // namespace replypad

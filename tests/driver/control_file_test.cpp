@@ -125,6 +125,8 @@ TEST(ControlFileLines, EditorAndTitleFile) {
       {"last EDIT: counts", "EDIT:vi\nEDIT:vim -n\n", "vim -n", ""},
       {"no line end at the end", "EDIT:vz", "vz", ""},
       {"CR LF", "EDIT:vi\r\nWTITLE:3\r\nWFILEB:t.dat\r\n", "vi", "t.dat"},
+      {"a lone CR at the end", "WTITLE:3\r\nWFILEB:t.dat\r\nEDIT:vz\r", "vz", "t.dat"},
+      {"old Mac line ends", "EDIT:vz\rWTITLE:3\r", "vz", ""},
       {"NUL ends a value", std::string("EDIT:a\0b\n", 9), "a", ""},
       {"long line in pieces", "EDIT:" + long_editor + "tail\n", long_editor, ""},
       {"a later piece can be a key", filler + "EDIT:piece\n", "piece", ""},

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,6 +19,7 @@ RunState state_for(const std::string& editor) {
   state.editor_command = editor;
   state.article_path = "ART.TXT";
   state.pad_path = "NIF.PAD";
+  state.first_template_line = 36;
   state.editor_line = 42;
   state.editor_line_text = "42";
   return state;
@@ -42,6 +45,30 @@ TEST(EditorLaunch, LineOptionByEditor) {
       {"mifes", PadMode::none, "mifes 'ART.TXT' 'NIF.PAD'"},
       {"vz", PadMode::none, "vz 'ART.TXT' 'NIF.PAD'"},
       {"se3", PadMode::none, "se3 'ART.TXT' 'NIF.PAD'"},
+      // Editors of today: the PAD file first, at the line, read as CP932 where they can.
+      {"vim", PadMode::on, "vim --cmd 'set fileencodings=cp932' +42 'NIF.PAD' 'ART.TXT'"},
+      {"/usr/bin/NVim -u NONE", PadMode::on,
+       "/usr/bin/NVim -u NONE --cmd 'set fileencodings=cp932' +42 'NIF.PAD' 'ART.TXT'"},
+      {"vim.exe", PadMode::on, "vim.exe --cmd 'set fileencodings=cp932' +42 'NIF.PAD' 'ART.TXT'"},
+      {"emacs -nw", PadMode::on,
+       "emacs -nw --eval '(setq coding-system-for-read (quote japanese-cp932))' 'ART.TXT' +42 "
+       "'NIF.PAD' --eval '(setq coding-system-for-read nil)'"},
+      {"emacsclient -t", PadMode::on, "emacsclient -t +42 'NIF.PAD' 'ART.TXT'"},
+      {"micro", PadMode::on, "micro -encoding shift_jis +42 'NIF.PAD' 'ART.TXT'"},
+      {"nano", PadMode::on, "nano +42 'NIF.PAD' 'ART.TXT'"},
+      {"mg", PadMode::on, "mg 'ART.TXT' +42 'NIF.PAD'"},
+      {"joe", PadMode::on, "joe +42 'NIF.PAD' 'ART.TXT'"},
+      {"ne", PadMode::on, "ne +42 'NIF.PAD' --read-only 'ART.TXT'"},
+      {"kak", PadMode::on, "kak +42 'NIF.PAD' 'ART.TXT'"},
+      // Without a PAD: block they open the PAD file where the template begins.
+      {"nano", PadMode::none, "nano +36 'NIF.PAD' 'ART.TXT'"},
+      // Only the program's own name counts, not a word that merely begins with it.
+      {"nanook", PadMode::on, "nanook 'ART.TXT' 'NIF.PAD'"},
+      {"env vim", PadMode::on, "env vim 'ART.TXT' 'NIF.PAD'"},
+      // Placeholders: the command as written, filled in, nothing appended.
+      {"code -g {pad}:{line} {article}", PadMode::on, "code -g 'NIF.PAD':42 'ART.TXT'"},
+      {"ed {pad}", PadMode::none, "ed 'NIF.PAD'"},
+      {"x {line}{line} {nope}", PadMode::on, "x 4242 {nope}"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.editor);
@@ -91,9 +118,51 @@ TEST(EditorLaunch, LaunchShowsTheConsoleLinesAroundTheEditor) {
     replypad::Run launched(services);
     launched.state = state_for(c.editor);
     launched.profile.pad_mode = c.mode;
-    launch_editor(launched);
+    std::ostringstream errors;
+    launch_editor(launched, errors);
     EXPECT_EQ(runner.runs, c.runs);
     EXPECT_EQ(fake.terminal.output, show + hide);
+  }
+}
+
+TEST(EditorLaunch, EditThenVisualThenEditor) {
+  using Environment = std::map<std::string, std::string>;
+  const struct {
+    const char* name;
+    const char* edit;
+    Environment environment;
+    std::vector<std::string> commands;
+    std::string errors;
+  } cases[] = {
+      {"EDIT: wins",
+       "vz",
+       {{"VISUAL", "vim"}, {"EDITOR", "nano"}},
+       {"vz 'ART.TXT' 'NIF.PAD' -42"},
+       ""},
+      {"VISUAL", "", {{"VISUAL", "nano"}, {"EDITOR", "vim"}}, {"nano +42 'NIF.PAD' 'ART.TXT'"}, ""},
+      {"empty VISUAL",
+       "",
+       {{"VISUAL", ""}, {"EDITOR", "nano -R"}},
+       {"nano -R +42 'NIF.PAD' 'ART.TXT'"},
+       ""},
+      {"EDITOR", "", {{"EDITOR", "my-editor"}}, {"my-editor 'ART.TXT' 'NIF.PAD'"}, ""},
+      {"none",
+       "",
+       {},
+       {},
+       "replypad: no editor is set (EDIT: in QK.CTL, VISUAL or EDITOR); the template is in "
+       "'NIF.PAD'\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::FakeRun fake;
+    fake.environment.values = c.environment;
+    fake.run.state = state_for(c.edit);
+    fake.run.profile.pad_mode = PadMode::on;
+    std::ostringstream errors;
+    launch_editor(fake.run, errors);
+    EXPECT_EQ(fake.processes.commands, c.commands);
+    EXPECT_EQ(errors.str(), c.errors);
   }
 }
 

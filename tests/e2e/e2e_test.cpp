@@ -6,6 +6,7 @@
 //   status   the exit status (default 0)        stderr   standard error (default empty)
 //   stdout   the console bytes (absent: none)
 //   path     directories of work/ put on PATH   fsize    a file-size limit in bytes
+//   env      NAME=VALUE lines added to the environment
 // Files of work/ not in expected/ must come out unchanged, and no other file may appear.
 #include <gtest/gtest.h>
 
@@ -22,7 +23,9 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kPinnedTime = "2026-12-20 14:07:09";
-constexpr const char* kEditors[] = {"vz", "mifes", "mini", "se3", "note"};
+constexpr const char* kEditors[] = {"vz",   "mifes", "mini",        "se3",   "note", "vim",
+                                    "nvim", "emacs", "emacsclient", "micro", "nano", "mg",
+                                    "joe",  "ne",    "kak",         "code"};
 
 std::vector<std::string> lines_of(const std::string& text) {
   std::vector<std::string> lines;
@@ -85,6 +88,10 @@ TEST_P(EndToEnd, Case) {
   options.directory = run_dir;
   options.environment = base_environment(path_dirs);
   options.environment["REPLYPAD_EDITOR_LOG"] = editor_log.string();
+  for (const auto& setting : lines_of(read_file(fixture / "env"))) {
+    const std::size_t equals = setting.find('=');
+    options.environment[setting.substr(0, equals)] = setting.substr(equals + 1);
+  }
   // The faked clock comes through a preloaded library, which the sanitizers must tolerate.
   options.environment["ASAN_OPTIONS"] += ":verify_asan_link_order=0";
   options.stdin_bytes = read_file(fixture / "keys");

@@ -1,0 +1,2 @@
+WTITLE:0
+EDIT:vz

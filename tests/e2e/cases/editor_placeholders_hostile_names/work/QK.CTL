@@ -1,0 +1,1 @@
+EDIT:code -g {pad}:{line} {article}
