@@ -151,7 +151,7 @@ void launch_editor(Run& run, std::ostream& errors) {
   choose_editor(run);
   run.console.before_editor();
   if (run.state.editor_command.empty()) {
-    errors << "replypad: no editor is set (EDIT: in QK.CTL, VISUAL or EDITOR); the template is in '"
+    errors << "replypad: no editor is set (EDIT:, VISUAL, EDITOR); the template is in '"
            << run.state.pad_path << "'\n";
   } else {
     run.services.processes.run_command_line(editor_command_line(run.state, run.profile.pad_mode));

@@ -150,7 +150,7 @@ TEST(EditorLaunch, EditThenVisualThenEditor) {
        "",
        {},
        {},
-       "replypad: no editor is set (EDIT: in QK.CTL, VISUAL or EDITOR); the template is in "
+       "replypad: no editor is set (EDIT:, VISUAL, EDITOR); the template is in "
        "'NIF.PAD'\n"},
   };
   for (const auto& c : cases) {
