@@ -57,6 +57,7 @@ void parse_command_line(const std::vector<std::string>& args, RunState& state) {
 }
 
 CommandLineRequest command_line_request(const std::vector<std::string>& args) {
+  if (args.size() == 2 && args[0] == "--recover") return CommandLineRequest::recover;
   if (args.size() != 1) return CommandLineRequest::run;
   if (args[0] == "--help" || args[0] == "-h") return CommandLineRequest::help;
   if (args[0] == "--version") return CommandLineRequest::version;
@@ -70,6 +71,7 @@ std::string usage_line() {
 
 std::string usage_text() {
   return usage_line() +
+         "       replypad --recover <PAD file>\n"
          "       replypad --help | --version\n"
          "\n"
          "Appends a reply template for one article to the PAD file (the Shift JIS script of host\n"
@@ -90,6 +92,9 @@ std::string usage_text() {
          "directory, then in each directory of PATH; a profile beside a QK.CTL found along PATH\n"
          "is taken first. Letter case of their names is ignored.\n"
          "Editor: EDIT: in QK.CTL, else $VISUAL, else $EDITOR.\n"
+         "\n"
+         "--recover takes back what a run that died in the middle of its append left in the PAD\n"
+         "file, as the journal beside it (<PAD file>-journal) says; every run does so itself.\n"
          "\n"
          "Exit status: 0 template written, cancelled or refused; 1 an error (one line on\n"
          "standard error; the PAD file is left as it was); 2 wrong arguments; 128+N ended by\n"

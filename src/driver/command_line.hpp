@@ -13,7 +13,7 @@ namespace replypad {
 void parse_command_line(const std::vector<std::string>& args, RunState& state);
 
 // What the command line asks for before any of that: the usage text or the version alone.
-enum class CommandLineRequest { run, help, version };
+enum class CommandLineRequest { run, help, version, recover };
 CommandLineRequest command_line_request(const std::vector<std::string>& args);
 
 // The usage text for --help.

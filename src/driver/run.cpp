@@ -8,6 +8,7 @@
 #include "driver/host_profile.hpp"
 #include "pad/fixed_lines.hpp"
 #include "pad/template_steps.hpp"
+#include "platform/interrupts.hpp"
 #include "writers/big_writer.hpp"
 #include "writers/erk_writer.hpp"
 #include "writers/nif/nif_writer.hpp"
@@ -61,11 +62,39 @@ long count_pad_lines(Run& run) {
   return lines;
 }
 
+void tell_notices(Run& run, std::ostream& errors) {
+  for (const std::string& notice : run.notices) errors << notice << '\n';
+  run.notices.clear();
+}
+
 int fail(Run& run, std::ostream& errors, const std::string& message) {
   if (run.pad) run.pad->roll_back();
   // The error line must not come out in the question's colour.
   run.console.end_of_run();
+  tell_notices(run, errors);
   errors << message << '\n';
+  return 1;
+}
+
+// Ctrl-C or a termination request during the append: the append is taken back, then the run
+// ends as the signal would have ended it.
+int end_by_interrupt(Run& run, std::ostream& errors, int signal_number) {
+  if (run.pad) run.pad->roll_back();
+  run.console.end_of_run();
+  tell_notices(run, errors);
+  return 128 + signal_number;
+}
+
+std::string cannot_open_pad(const RunState& state, const IoStatus& status) {
+  return "replypad: cannot open PAD file '" + state.pad_path + "': " + status.reason;
+}
+
+int recover(const std::string& pad_path, Services& services, std::ostream& errors) {
+  PadNotices notices;
+  const IoStatus status = check_pad_file(services.files, pad_path, notices);
+  for (const std::string& notice : notices) errors << notice << '\n';
+  if (status) return 0;
+  errors << "replypad: cannot recover PAD file '" << pad_path << "': " << status.reason << '\n';
   return 1;
 }
 
@@ -80,6 +109,8 @@ int run(const std::vector<std::string>& args, Services& services, std::ostream& 
     case CommandLineRequest::version:
       output << "replypad " << REPLYPAD_VERSION << '\n';
       return 0;
+    case CommandLineRequest::recover:
+      return recover(args[1], services, errors);
     case CommandLineRequest::run:
       break;
   }
@@ -97,6 +128,11 @@ int run(const std::vector<std::string>& args, Services& services, std::ostream& 
   const HostRow* host = host_row(state.host_kind);
   if (state.profile_name.empty() && host != nullptr) state.profile_name = host->default_profile;
   if (!read_host_profile(run)) return fail(run, errors, run.failure);
+  // A device or a pipe as the PAD file would hang the line count; a template that an earlier run
+  // left half done goes before its lines are counted.
+  if (const IoStatus pad = check_pad_file(services.files, state.pad_path, run.notices); !pad)
+    return fail(run, errors, cannot_open_pad(state, pad));
+  tell_notices(run, errors);
 
   if (run.profile.batch_mode && !confirm_batch(run)) return 0;
 
@@ -129,11 +165,16 @@ int run(const std::vector<std::string>& args, Services& services, std::ostream& 
     run.console.end_of_run();
     return 0;
   }
+  if (const int signal_number = caught_interrupt())
+    return end_by_interrupt(run, errors, signal_number);
   if (result == TemplateResult::failed) return fail(run, errors, run.failure);
+  tell_notices(run, errors);
 
   // The ERK template carries its own closing lines, and a BIG upload entry none.
   if (run.pad && state.host_kind != HostKind::Erk) write_ato_block(run);
 
+  if (const int signal_number = caught_interrupt())
+    return end_by_interrupt(run, errors, signal_number);
   if (!article.status())
     return fail(run, errors,
                 "replypad: cannot read article file '" + state.article_path +
@@ -146,6 +187,8 @@ int run(const std::vector<std::string>& args, Services& services, std::ostream& 
     run.pad.reset();
   }
   run.console.end_of_run();
+  // One that came during the commit itself: the template is whole, but the user asked to stop.
+  if (const int signal_number = caught_interrupt()) return 128 + signal_number;
 
   if (run.profile.batch_mode) return 0;
   launch_editor(run, errors);

@@ -1,4 +1,5 @@
-// The only code that touches the PAD file: a locked, buffered, all-or-nothing append.
+// The only code that touches the PAD file: a locked, buffered, all-or-nothing append, kept safe
+// by a rollback journal even when the process dies in the middle.
 #pragma once
 
 #include <cstdint>
@@ -6,28 +7,41 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/files.hpp"
 #include "platform/interrupts.hpp"
 
 namespace replypad {
 
+// Lines for standard error that tell the user what the PAD layer did besides the append: a PAD
+// file put back after an earlier run died, an append without its journal.
+using PadNotices = std::vector<std::string>;
+
+// Before the question: the PAD file must be a regular file or not exist yet, and an append that
+// an earlier run left half done is taken back (`notices` says so). The failure's reason, when the
+// file cannot be used.
+IoStatus check_pad_file(FileSystem& files, const std::string& path, PadNotices& notices);
+
 class PadFile {
  public:
   // Opens `path` (creating it when it does not exist, never truncating it), waits for the
-  // exclusive lock and finds the append point: over a trailing Ctrl-Z, else at the end.
-  static std::unique_ptr<PadFile> open(FileSystem& files, const std::string& path,
-                                       IoStatus& status);
+  // exclusive lock, takes back what a journal beside it says an earlier run left, writes the
+  // journal of this append and finds the append point: over a trailing Ctrl-Z, else at the end.
+  static std::unique_ptr<PadFile> open(FileSystem& files, const std::string& path, IoStatus& status,
+                                       PadNotices& notices);
 
   ~PadFile();  // an append that was not committed is taken back
   PadFile(const PadFile&) = delete;
   PadFile& operator=(const PadFile&) = delete;
 
   // Appends bytes to the template. Buffered: the file sees them at flushes and at commit().
+  // After a failure (a write, an interrupt) nothing more is taken.
   void write(std::string_view bytes);
+  bool failed() const { return !status_; }
 
-  // Writes what is buffered, syncs and closes. On any failure, here or in an earlier write, the
-  // file is put back to its former bytes and the first failure is returned.
+  // Writes what is buffered, syncs, removes the journal and closes. On any failure, here or in
+  // an earlier write, the file is put back to its former bytes and the first failure is returned.
   IoStatus commit();
 
   // Puts the file back to its former bytes and closes it.
@@ -35,9 +49,10 @@ class PadFile {
 
  private:
   PadFile(FileSystem& files, std::string path, std::unique_ptr<RandomAccessFile> file,
-          Created created, std::uint64_t former_size, std::uint64_t append_at);
+          Created created, std::uint64_t former_size, std::uint64_t append_at, bool journaled);
   void flush();
   IoStatus restore();
+  IoStatus remove_journal();
   void release();  // closes the file and gives up its lock
 
   FileSystem& files_;
@@ -46,12 +61,13 @@ class PadFile {
   Created created_;
   std::uint64_t former_size_;
   std::uint64_t append_at_;  // where the template starts: former_size_, or one less over a Ctrl-Z
+  bool journaled_;           // a journal beside the file holds the former size until the commit
   std::uint64_t written_ = 0;
   std::string buffer_;
   IoStatus status_;
   bool closed_ = false;
-  // From the lock to the close a Ctrl-C waits, so that it cannot cut the append in half.
-  std::optional<DeferInterrupts> defer_interrupts_;
+  // From the lock to the close an interrupt is noted and ends the append, which is taken back.
+  std::optional<CatchInterrupts> catch_interrupts_;
 };
 
 }  // namespace replypad

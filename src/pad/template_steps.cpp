@@ -5,9 +5,7 @@
 
 namespace replypad {
 
-int prompt_key(Run& run, std::string_view text) {
-  return run.console.ask_on_bottom_line(text, 74);
-}
+int prompt_key(Run& run, std::string_view text) { return run.console.ask_on_bottom_line(text, 74); }
 
 int menu_choice(int key, int choices) {
   if (key == kKeyEnter) return 0;
@@ -17,7 +15,7 @@ int menu_choice(int key, int choices) {
 
 bool open_pad_file(Run& run) {
   IoStatus status;
-  run.pad = PadFile::open(run.services.files, run.state.pad_path, status);
+  run.pad = PadFile::open(run.services.files, run.state.pad_path, status, run.notices);
   if (run.pad) return true;
   run.failure = "replypad: cannot open PAD file '" + run.state.pad_path + "': " + status.reason;
   return false;
@@ -87,7 +85,8 @@ void write_quoted_body(Run& run, std::string_view prefix, std::size_t max_read) 
   if (run.article_file == nullptr) return;
   std::string line;
   std::string quoted;
-  while (run.article_file->read_line(line, max_read)) {
+  // A failed append takes nothing more: an endless article must not keep the run going.
+  while ((!run.pad || !run.pad->failed()) && run.article_file->read_line(line, max_read)) {
     quoted.assign(prefix);
     quoted += line;
     write_pad_line(run, quoted);

@@ -30,7 +30,16 @@ class RandomAccessFile {
   virtual IoStatus truncate(std::uint64_t bytes) = 0;
   virtual IoStatus sync() = 0;
   virtual IoStatus close() = 0;
+  // What tells this file from every other one while it exists (device and inode).
+  virtual std::string identity() = 0;
 };
+
+enum class PadOpen {
+  create,    // create the file when it does not exist
+  existing,  // only an existing file
+};
+
+enum class PathKind { missing, regular, directory, other };
 
 enum class Created { no, yes };
 
@@ -46,14 +55,21 @@ class FileSystem {
   // Opens an existing regular file for reading; null (with the reason) when that fails.
   virtual std::unique_ptr<ByteSource> open_for_reading(const std::string& path,
                                                        IoStatus& status) = 0;
-  // Opens an existing file for reading and writing, or creates it when it does not exist;
-  // never truncates. Waits for and holds an exclusive lock until the file is closed. The file
-  // returned is the one the path names once the lock is held (a racing run may have removed it).
-  virtual OpenedPad open_pad(const std::string& path) = 0;
+  // Opens an existing regular file for reading and writing, or creates it when it does not
+  // exist and `how` allows; never truncates, never waits for a device or a pipe. Waits for and
+  // holds an exclusive lock until the file is closed. The file returned is the one the path
+  // names once the lock is held (a racing run may have removed it).
+  virtual OpenedPad open_pad(const std::string& path, PadOpen how) = 0;
+  // What `path` names; `status` says why when it cannot be told.
+  virtual PathKind path_kind(const std::string& path, IoStatus& status) = 0;
+  // Creates a new file holding `bytes` and flushes it to disk; fails when the name exists.
+  virtual IoStatus create_file(const std::string& path, std::string_view bytes) = 0;
+  // Flushes to disk the creation and removal of names in the directory that holds `path`.
+  virtual IoStatus sync_directory_of(const std::string& path) = 0;
   // The path of a directory entry whose name matches the last component of `path` without
   // regard to letter case, when the exact name does not exist. Empty when there is none.
   virtual std::string find_ignoring_case(const std::string& path) = 0;
-  // Removes a file; used only to take back a PAD file that this run created.
+  // Removes a file: a PAD file that this run created and takes back, or a journal.
   virtual IoStatus remove_file(const std::string& path) = 0;
   // True when both paths name one existing file (links and other spellings included).
   virtual bool same_file(const std::string& first, const std::string& second) = 0;

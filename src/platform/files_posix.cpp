@@ -1,6 +1,7 @@
 // Files on POSIX systems: plain reads, and the PAD file under an flock(2) lock.
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,13 +12,23 @@
 #include <vector>
 
 #include "platform/environment.hpp"
+#include "platform/interrupts.hpp"
 #include "platform/system.hpp"
 
 namespace replypad {
 
 namespace {
 
-IoStatus from_errno(int error) { return IoStatus::failure(std::strerror(error)); }
+IoStatus from_errno(int error) {
+  IoStatus status = IoStatus::failure(std::strerror(error));
+  status.denied = error == EACCES || error == EPERM || error == EROFS;
+  return status;
+}
+
+IoStatus interrupted() { return IoStatus::failure("interrupted"); }
+
+// How long a wait for input lasts before it looks again for a noted interrupt.
+constexpr int kInterruptCheckMs = 200;
 
 class FdSource : public ByteSource {
  public:
@@ -28,6 +39,13 @@ class FdSource : public ByteSource {
 
   std::size_t read(char* buffer, std::size_t capacity, IoStatus& status) override {
     for (;;) {
+      // A pipe that sends nothing must not keep a noted interrupt waiting.
+      if (caught_interrupt()) {
+        status = interrupted();
+        return 0;
+      }
+      pollfd ready{fd_, POLLIN, 0};
+      if (::poll(&ready, 1, kInterruptCheckMs) == 0) continue;
       const ssize_t n = ::read(fd_, buffer, capacity);
       if (n >= 0) {
         status = IoStatus::success();
@@ -73,7 +91,7 @@ class FdPad : public RandomAccessFile {
   IoStatus write_at(std::uint64_t offset, std::string_view bytes) override {
     while (!bytes.empty()) {
       const ssize_t n = ::pwrite(fd_, bytes.data(), bytes.size(), static_cast<off_t>(offset));
-      if (n < 0 && errno == EINTR) continue;
+      if (n < 0 && errno == EINTR && !caught_interrupt()) continue;
       if (n < 0) return from_errno(errno);
       if (n == 0) return IoStatus::failure("nothing written");
       bytes.remove_prefix(static_cast<std::size_t>(n));
@@ -93,6 +111,13 @@ class FdPad : public RandomAccessFile {
     return {};
   }
 
+  std::string identity() override {
+    struct stat info {};
+    if (::fstat(fd_, &info) != 0) return {};
+    // The inode alone: a device number may change when the machine restarts after a crash.
+    return std::to_string(info.st_ino);
+  }
+
   IoStatus close() override {
     if (fd_ < 0) return {};
     const int fd = fd_;
@@ -105,11 +130,12 @@ class FdPad : public RandomAccessFile {
   int fd_;
 };
 
-// Opens the file for reading and writing; creates it only when it does not exist.
-int open_or_create(const std::string& path, Created& created) {
+// Opens the file for reading and writing; creates it only when it does not exist and `how`
+// allows. O_NONBLOCK: a FIFO or a device opens at once, to be refused as no regular file.
+int open_or_create(const std::string& path, PadOpen how, Created& created) {
   for (;;) {
-    int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
-    if (fd >= 0 || errno != ENOENT) return fd;
+    int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK);
+    if (fd >= 0 || errno != ENOENT || how == PadOpen::existing) return fd;
     // O_EXCL: a file that a racing run has just created is opened, never truncated.
     fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0) {
@@ -145,10 +171,10 @@ class SystemFileSystem : public FileSystem {
     return std::make_unique<FdSource>(fd);
   }
 
-  OpenedPad open_pad(const std::string& path) override {
+  OpenedPad open_pad(const std::string& path, PadOpen how) override {
     for (;;) {
       OpenedPad opened;
-      const int fd = open_or_create(path, opened.created);
+      const int fd = open_or_create(path, how, opened.created);
       if (fd < 0) {
         opened.status = from_errno(errno);
         return opened;
@@ -160,9 +186,10 @@ class SystemFileSystem : public FileSystem {
         ::close(fd);
         return opened;
       }
+      ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
       while (::flock(fd, LOCK_EX) != 0) {
-        if (errno == EINTR) continue;
-        opened.status = from_errno(errno);
+        if (errno == EINTR && !caught_interrupt()) continue;
+        opened.status = errno == EINTR ? interrupted() : from_errno(errno);
         ::close(fd);
         return opened;
       }
@@ -179,7 +206,8 @@ class SystemFileSystem : public FileSystem {
   }
 
   bool same_file(const std::string& first, const std::string& second) override {
-    struct stat a {}, b {};
+    struct stat a {
+    }, b{};
     return ::stat(first.c_str(), &a) == 0 && ::stat(second.c_str(), &b) == 0 &&
            a.st_dev == b.st_dev && a.st_ino == b.st_ino;
   }
@@ -187,6 +215,39 @@ class SystemFileSystem : public FileSystem {
   IoStatus remove_file(const std::string& path) override {
     if (::unlink(path.c_str()) != 0) return from_errno(errno);
     return {};
+  }
+
+  PathKind path_kind(const std::string& path, IoStatus& status) override {
+    status = IoStatus::success();
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0) {
+      if (S_ISREG(info.st_mode)) return PathKind::regular;
+      return S_ISDIR(info.st_mode) ? PathKind::directory : PathKind::other;
+    }
+    if (errno == ENOENT) return PathKind::missing;
+    status = from_errno(errno);
+    return PathKind::other;
+  }
+
+  IoStatus create_file(const std::string& path, std::string_view bytes) override {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) return from_errno(errno);
+    FdPad file(fd);
+    IoStatus status = file.write_at(0, bytes);
+    if (status) status = file.sync();
+    const IoStatus closed = file.close();
+    return status ? closed : status;
+  }
+
+  IoStatus sync_directory_of(const std::string& path) override {
+    const std::string directory = directory_of(path);
+    const int fd =
+        ::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return from_errno(errno);
+    FdPad file(fd);
+    const IoStatus status = file.sync();
+    file.close();
+    return status;
   }
 
   std::string find_ignoring_case(const std::string& path) override {

@@ -1,5 +1,5 @@
-// Ctrl-C and termination requests: the terminal is put back before the run ends, and the PAD
-// append is never cut in the middle.
+// Ctrl-C and termination requests: the terminal is put back before the run ends, and a PAD
+// append that they cut short is taken back first.
 #pragma once
 
 namespace replypad {
@@ -10,13 +10,18 @@ inline constexpr int kInterruptedStatus = 130;
 // Also makes a full pipe or a file-size limit a failed write rather than the end of the process.
 void install_interrupt_handlers();
 
-// While one exists, interrupts wait; they take effect when the last guard goes away.
-class DeferInterrupts {
+// While one exists, an interrupt does not end the process at once: it is noted, the file calls
+// that wait give up within a fraction of a second, and the run ends once it has put the PAD file
+// back (see caught_interrupt).
+class CatchInterrupts {
  public:
-  DeferInterrupts();
-  ~DeferInterrupts();
-  DeferInterrupts(const DeferInterrupts&) = delete;
-  DeferInterrupts& operator=(const DeferInterrupts&) = delete;
+  CatchInterrupts();
+  ~CatchInterrupts();
+  CatchInterrupts(const CatchInterrupts&) = delete;
+  CatchInterrupts& operator=(const CatchInterrupts&) = delete;
 };
+
+// The signal noted while interrupts were caught; 0 when there was none.
+int caught_interrupt() noexcept;
 
 }  // namespace replypad

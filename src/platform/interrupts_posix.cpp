@@ -1,4 +1,5 @@
-// Signals on POSIX: Ctrl-C and termination end the run cleanly, never in the middle of an append.
+// Signals on POSIX: Ctrl-C and termination end the run cleanly; during a PAD append they are
+// noted instead, so that the append is taken back before the run ends.
 #include <signal.h>
 #include <unistd.h>
 
@@ -11,16 +12,16 @@ namespace {
 
 constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
+volatile sig_atomic_t g_catching = 0;
+volatile sig_atomic_t g_caught = 0;
+
 extern "C" void end_on_signal(int signal_number) {
+  if (g_catching) {
+    g_caught = signal_number;
+    return;
+  }
   restore_terminal();
   ::_exit(128 + signal_number);
-}
-
-sigset_t ending_signals() {
-  sigset_t set;
-  sigemptyset(&set);
-  for (int s : kEndingSignals) sigaddset(&set, s);
-  return set;
 }
 
 }  // namespace
@@ -28,6 +29,7 @@ sigset_t ending_signals() {
 void install_interrupt_handlers() {
   struct sigaction action {};
   action.sa_handler = end_on_signal;
+  // No SA_RESTART: a read that waits (a pipe, a lock) returns, so the noted signal is seen.
   sigemptyset(&action.sa_mask);
   for (int s : kEndingSignals) sigaddset(&action.sa_mask, s);
   for (int s : kEndingSignals) ::sigaction(s, &action, nullptr);
@@ -37,21 +39,10 @@ void install_interrupt_handlers() {
   ::signal(SIGXFSZ, SIG_IGN);
 }
 
-// Guards may nest; only the last one to go lets the waiting interrupts through.
-namespace {
-int g_defer_depth = 0;
-}  // namespace
+CatchInterrupts::CatchInterrupts() { g_catching = g_catching + 1; }
 
-DeferInterrupts::DeferInterrupts() {
-  if (g_defer_depth++ > 0) return;
-  const sigset_t set = ending_signals();
-  ::sigprocmask(SIG_BLOCK, &set, nullptr);
-}
+CatchInterrupts::~CatchInterrupts() { g_catching = g_catching - 1; }
 
-DeferInterrupts::~DeferInterrupts() {
-  if (--g_defer_depth > 0) return;
-  const sigset_t set = ending_signals();
-  ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
-}
+int caught_interrupt() noexcept { return g_caught; }
 
 }  // namespace replypad

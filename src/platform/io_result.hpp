@@ -8,7 +8,8 @@ namespace replypad {
 
 struct IoStatus {
   bool ok = true;
-  std::string reason;  // the operating system's words, e.g. "No space left on device"
+  std::string reason;   // the operating system's words, e.g. "No space left on device"
+  bool denied = false;  // the failure is a permission or a read-only file system
 
   static IoStatus success() { return {}; }
   static IoStatus failure(std::string why) { return {false, std::move(why)}; }

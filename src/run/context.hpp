@@ -36,6 +36,7 @@ struct Run {
   std::string article_failure;         // set when reading the article failed
   std::unique_ptr<PadFile> pad;        // opened by the writer once a key was accepted
   std::string failure;                 // the error line for standard error; empty while all is well
+  PadNotices notices;                  // what the PAD layer has to tell besides, for standard error
 };
 
 // What a host's template writer did.

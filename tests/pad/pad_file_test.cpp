@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "pad/pad_journal.hpp"
 #include "support/fakes.hpp"
 
 namespace replypad {
@@ -20,7 +21,7 @@ class PadFileTest : public ::testing::Test {
  protected:
   std::unique_ptr<PadFile> open() {
     IoStatus status;
-    auto pad = PadFile::open(fs, kPad, status);
+    auto pad = PadFile::open(fs, kPad, status, notices);
     EXPECT_TRUE(status.ok) << status.reason;
     EXPECT_NE(pad, nullptr);
     return pad;
@@ -40,6 +41,7 @@ class PadFileTest : public ::testing::Test {
   }
 
   testing::FakeFileSystem fs;
+  PadNotices notices;
 };
 
 // A template bigger than the write buffer: lines of 100 bytes, `lines` of them.
@@ -216,8 +218,8 @@ class CreatedByThisRun : public FileSystem {
   std::unique_ptr<ByteSource> open_for_reading(const std::string& path, IoStatus& status) override {
     return inner_.open_for_reading(path, status);
   }
-  OpenedPad open_pad(const std::string& path) override {
-    OpenedPad opened = inner_.open_pad(path);
+  OpenedPad open_pad(const std::string& path, PadOpen how) override {
+    OpenedPad opened = inner_.open_pad(path, how);
     opened.created = Created::yes;
     return opened;
   }
@@ -225,6 +227,15 @@ class CreatedByThisRun : public FileSystem {
     return inner_.find_ignoring_case(path);
   }
   IoStatus remove_file(const std::string& path) override { return inner_.remove_file(path); }
+  PathKind path_kind(const std::string& path, IoStatus& status) override {
+    return inner_.path_kind(path, status);
+  }
+  IoStatus create_file(const std::string& path, std::string_view bytes) override {
+    return inner_.create_file(path, bytes);
+  }
+  IoStatus sync_directory_of(const std::string& path) override {
+    return inner_.sync_directory_of(path);
+  }
   bool same_file(const std::string& first, const std::string& second) override {
     return inner_.same_file(first, second);
   }
@@ -238,11 +249,139 @@ TEST_F(PadFileTest, NewFileFilledByAnotherRunIsNotRemovedOnFailure) {
   fs.write_budget = 2;
   CreatedByThisRun files(fs);
   IoStatus status;
-  auto pad = PadFile::open(files, kPad, status);
+  auto pad = PadFile::open(files, kPad, status, notices);
   ASSERT_NE(pad, nullptr);
   pad->write(kTemplate);
   EXPECT_EQ(pad->commit().reason, kDiskFull);
   EXPECT_EQ(pad_bytes(), "other run\r\n");
+}
+
+// The journal beside the PAD file while the template is appended, and what a later run does with
+// the one that a run which died left behind.
+TEST_F(PadFileTest, JournalHoldsTheFormerFileUntilTheCommit) {
+  const std::string journal = journal_path(kPad);
+  fs.files[kPad] = "old\r\n\x1a";
+  auto pad = open();
+  ASSERT_TRUE(fs.files.count(journal));
+  EXPECT_EQ(parse_journal(fs.files[journal]), (PadJournal{kPad, 6, true, false}));
+  pad->write(kTemplate);
+  EXPECT_TRUE(pad->commit());
+  EXPECT_FALSE(fs.files.count(journal));
+
+  // A new file: the journal says so, and a rollback takes the journal with the file.
+  fs.files.erase(kPad);
+  pad = open();
+  EXPECT_EQ(parse_journal(fs.files[journal]), (PadJournal{kPad, 0, false, true}));
+  pad->roll_back();
+  EXPECT_FALSE(fs.files.count(journal));
+  EXPECT_FALSE(fs.files.count(kPad));
+  EXPECT_TRUE(notices.empty());
+}
+
+TEST_F(PadFileTest, JournalLeftByARunThatDiedIsTakenBackFirst) {
+  const std::string journal = journal_path(kPad);
+  const std::string torn = "'***\r\n*RES\r\nbo";
+  const struct {
+    const char* name;
+    std::string before;  // what the PAD file held before the run that died
+    PadJournal record;
+    std::string after;  // after this run's template
+  } cases[] = {
+      {"appended", "old\r\n", {kPad, 5, false, false}, "old\r\n" + std::string(kTemplate)},
+      {"over a Ctrl-Z", "old\r\n\x1a", {kPad, 6, true, false}, "old\r\n" + std::string(kTemplate)},
+      {"into a file it created", "", {kPad, 0, false, true}, kTemplate},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    notices.clear();
+    fs.files[kPad] =
+        c.before.substr(0, c.record.ctrl_z ? c.before.size() - 1 : c.before.size()) + torn;
+    fs.files[journal] = journal_text(c.record);
+    EXPECT_TRUE(append(kTemplate));
+    EXPECT_EQ(pad_bytes(), c.after);
+    EXPECT_FALSE(fs.files.count(journal));
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0], "replypad: the PAD file '/home/u/NIF.PAD' was put back to its former " +
+                              std::to_string(c.record.former_size) +
+                              " bytes: an earlier run ended in the middle of a template");
+  }
+  // The file the dead run created goes again when this run's append fails too.
+  fs.files[kPad] = torn;
+  fs.files[journal] = journal_text({kPad, 0, false, true});
+  fs.write_budget = 3;
+  EXPECT_FALSE(append(kTemplate));
+  EXPECT_FALSE(fs.files.count(kPad));
+  EXPECT_FALSE(fs.files.count(journal));
+}
+
+TEST_F(PadFileTest, JournalThatCannotBeTrustedLeavesEverythingAlone) {
+  const std::string journal = journal_path(kPad);
+  const std::string advice =
+      "; check the end of the PAD file, then remove '/home/u/NIF.PAD-journal'";
+  const struct {
+    const char* name;
+    std::string journal;
+    std::string reason;
+  } cases[] = {
+      {"damaged", "replypad journal 1\nfile",
+       "its journal '/home/u/NIF.PAD-journal' is damaged" + advice},
+      {"empty", "", "its journal '/home/u/NIF.PAD-journal' is damaged" + advice},
+      {"of another file", journal_text({"other.pad", 4, false, false}),
+       "its journal '/home/u/NIF.PAD-journal' is of another file (the PAD file was replaced "
+       "since)" +
+           advice},
+      {"the file was cut since", journal_text({kPad, 99, false, false}),
+       "it is shorter than its journal '/home/u/NIF.PAD-journal' says" + advice},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs.files[kPad] = "old\r\ntorn";
+    fs.files[journal] = c.journal;
+    IoStatus status;
+    EXPECT_EQ(PadFile::open(fs, kPad, status, notices), nullptr);
+    EXPECT_EQ(status.reason, c.reason);
+    EXPECT_EQ(pad_bytes(), "old\r\ntorn");
+    EXPECT_EQ(fs.files[journal], c.journal);
+    EXPECT_FALSE(fs.pad_locked);
+    // The check before the question says the same.
+    EXPECT_EQ(check_pad_file(fs, kPad, notices).reason, c.reason);
+  }
+  EXPECT_TRUE(notices.empty());
+}
+
+TEST_F(PadFileTest, WithoutRoomForTheJournalTheAppendGoesOnWithAWarning) {
+  fs.files[kPad] = "old\r\n";
+  fs.journal_denied = true;
+  EXPECT_TRUE(append(kTemplate));
+  EXPECT_EQ(pad_bytes(), "old\r\n" + std::string(kTemplate));
+  EXPECT_EQ(notices,
+            PadNotices{"replypad: warning: cannot write the journal '/home/u/NIF.PAD-journal' "
+                       "(Permission denied); appending to the PAD file without it"});
+}
+
+TEST_F(PadFileTest, CheckBeforeTheQuestionTakesBackOnlyWhatAJournalSays) {
+  const std::string journal = journal_path(kPad);
+  // No PAD file and no journal, or a PAD file alone: nothing to do, nothing locked or changed.
+  EXPECT_TRUE(check_pad_file(fs, kPad, notices));
+  fs.files[kPad] = "old\r\n";
+  EXPECT_TRUE(check_pad_file(fs, kPad, notices));
+  EXPECT_EQ(pad_bytes(), "old\r\n");
+
+  fs.files[kPad] = "old\r\ntorn";
+  fs.files[journal] = journal_text({kPad, 5, false, false});
+  EXPECT_TRUE(check_pad_file(fs, kPad, notices));
+  EXPECT_EQ(pad_bytes(), "old\r\n");
+  EXPECT_FALSE(fs.files.count(journal));
+  EXPECT_EQ(notices.size(), 1u);
+
+  // A journal whose PAD file has gone: nothing can be put back, and nothing is created.
+  fs.files.erase(kPad);
+  fs.files[journal] = journal_text({kPad, 5, false, false});
+  EXPECT_EQ(
+      check_pad_file(fs, kPad, notices).reason,
+      "it does not exist, yet its journal '/home/u/NIF.PAD-journal' does; check the end of the "
+      "PAD file, then remove '/home/u/NIF.PAD-journal'");
+  EXPECT_FALSE(fs.files.count(kPad));
 }
 
 }  // namespace

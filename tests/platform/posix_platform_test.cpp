@@ -56,12 +56,12 @@ TEST(PosixPlatform, ThePadFileIsOpenedWithoutTruncatingAndDirectoriesAreRefused)
   testing::write_file(dir.path() / "reply.pad", "kept");
   auto files = make_system_file_system();
   {
-    OpenedPad opened = files->open_pad((dir.path() / "reply.pad").string());
+    OpenedPad opened = files->open_pad((dir.path() / "reply.pad").string(), PadOpen::create);
     ASSERT_NE(opened.file, nullptr);
     EXPECT_EQ(opened.created, Created::no);
   }
   EXPECT_EQ(testing::read_file(dir.path() / "reply.pad"), "kept");
-  OpenedPad refused = files->open_pad(dir.path().string());
+  OpenedPad refused = files->open_pad(dir.path().string(), PadOpen::create);
   EXPECT_EQ(refused.file, nullptr);
   EXPECT_FALSE(refused.status.ok);
   IoStatus status;

@@ -57,6 +57,7 @@ class FakePad : public RandomAccessFile {
     fs_.pad_locked = false;
     return {};
   }
+  std::string identity() override { return path_; }
 
  private:
   std::string& data() { return fs_.files[path_]; }
@@ -77,12 +78,32 @@ std::unique_ptr<ByteSource> FakeFileSystem::open_for_reading(const std::string& 
   return std::make_unique<MemorySource>(it->second);
 }
 
-OpenedPad FakeFileSystem::open_pad(const std::string& path) {
+OpenedPad FakeFileSystem::open_pad(const std::string& path, PadOpen how) {
   OpenedPad opened;
+  if (how == PadOpen::existing && !files.count(path)) {
+    opened.status = IoStatus::failure("No such file or directory");
+    return opened;
+  }
   opened.created = files.count(path) ? Created::no : Created::yes;
   files[path];
   opened.file = std::make_unique<FakePad>(*this, path);
   return opened;
+}
+
+PathKind FakeFileSystem::path_kind(const std::string& path, IoStatus& status) {
+  status = IoStatus::success();
+  return files.count(path) ? PathKind::regular : PathKind::missing;
+}
+
+IoStatus FakeFileSystem::create_file(const std::string& path, std::string_view bytes) {
+  if (files.count(path)) return IoStatus::failure("File exists");
+  if (journal_denied) {
+    IoStatus status = IoStatus::failure("Permission denied");
+    status.denied = true;
+    return status;
+  }
+  files[path] = std::string(bytes);
+  return {};
 }
 
 std::string FakeFileSystem::find_ignoring_case(const std::string& path) {

@@ -88,7 +88,10 @@ class FakeProcessRunner : public ProcessRunner {
 class FakeFileSystem : public FileSystem {
  public:
   std::unique_ptr<ByteSource> open_for_reading(const std::string& path, IoStatus& status) override;
-  OpenedPad open_pad(const std::string& path) override;
+  OpenedPad open_pad(const std::string& path, PadOpen how) override;
+  PathKind path_kind(const std::string& path, IoStatus& status) override;
+  IoStatus create_file(const std::string& path, std::string_view bytes) override;
+  IoStatus sync_directory_of(const std::string&) override { return {}; }
   std::string find_ignoring_case(const std::string& path) override;
   bool same_file(const std::string& first, const std::string& second) override {
     return first == second && files.count(first) != 0;
@@ -102,6 +105,7 @@ class FakeFileSystem : public FileSystem {
   std::map<std::string, std::string> files;
   std::optional<std::uint64_t> write_budget;  // bytes the PAD file may still take; then "disk full"
   bool fail_sync = false;
+  bool journal_denied = false;  // a new file cannot be made, as in a read-only directory
   bool pad_locked = false;  // true while a PadFile holds the lock
   // A file removed after its lock went: a run waiting for the lock could have appended to it.
   bool removed_unlocked = false;
