@@ -85,11 +85,10 @@ Position read_position(std::string_view position) {
 }
 
 // The sender's ID at `column`. A short line would bring its line end along, which would split the
-// command block and every fixed line that shows the ID: the ID stops there instead.
+// command block and every fixed line that shows the ID: the ID stops there instead. Only the
+// line's own end stops it; a CR inside the ID's bytes is one of them.
 std::string sender_at(std::string_view line, std::size_t column) {
-  std::string id = column_text(line, column, kSenderIdWidth);
-  id.erase(std::min(id.find_first_of("\r\n"), id.size()));
-  return id;
+  return column_text(without_line_end(line), column, kSenderIdWidth);
 }
 
 // Reads the header lines; the quoted body starts after the line that ended the scan.
