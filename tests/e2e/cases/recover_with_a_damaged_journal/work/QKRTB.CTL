@@ -1,0 +1,12 @@
+PAD:ON
+INYOU:> 
+TITLE:ON
+SANSYO:ON
+
+MAE:
+*Y*/*M*/*D*(*W*) *h*:*m*:*s* *N* *I*
+В±ВсВ…ВњВЌБB
+
+ATO:
+*H*ФN *w*
+
