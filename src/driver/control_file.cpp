@@ -57,10 +57,11 @@ ControlSettings parse_control_lines(ByteSource& source) {
   // Only a UTF-8 editor's byte-order mark goes, or the first key would not match. The values
   // are a shell command and a path, which the system takes as the bytes they are: converted to
   // CP932 on a UTF-8 system they would name another file.
-  const std::string bytes = read_whole(source);
+  ControlSettings settings;
+  const std::string bytes = read_whole(source, settings.status);
+  if (!settings.status) return settings;
   MemorySource unmarked{std::string(without_byte_order_mark(bytes))};
 
-  ControlSettings settings;
   TitleState title = TitleState::waiting;
   LineReader reader(unmarked, LineMode::text);
   std::string line;
@@ -77,7 +78,7 @@ ControlSettings parse_control_lines(ByteSource& source) {
   return settings;
 }
 
-void read_control_file(Run& run) {
+bool read_control_file(Run& run) {
   RunState& state = run.state;
   state.control_dir.clear();
   state.control_path = kControlFileName;
@@ -87,12 +88,17 @@ void read_control_file(Run& run) {
 
   ControlSettings settings;
   if (source) settings = parse_control_lines(*source);
+  if (!settings.status) {
+    run.failure = cannot_read_control_file(state.control_path, settings.status.reason);
+    return false;
+  }
   state.editor_command = std::move(settings.editor_command);
   state.title_file_path = std::move(settings.title_file_path);
   if (state.title_file_path.empty()) {
     state.title_file_path = state.control_dir;
     state.title_file_path.append(kDefaultTitleFile);
   }
+  return true;
 }
 
 }  // namespace replypad

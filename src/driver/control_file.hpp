@@ -17,6 +17,7 @@ inline constexpr std::size_t kControlLineMax = 79;
 struct ControlSettings {
   std::string editor_command;   // the last "EDIT:" value; empty when there is none
   std::string title_file_path;  // the "WFILEB:" after the first "WTITLE:3"; empty when none
+  IoStatus status;              // a failed read: the settings are then not to be used
 };
 
 // Looks for `name`.ctl in each directory of PATH in turn (any letter case of the name).
@@ -29,7 +30,7 @@ ControlSettings parse_control_lines(ByteSource& source);
 
 // Reads QK.CTL from the current directory, else along PATH, into state.editor_command and
 // state.title_file_path; the title file defaults to wnif.dat beside the control file. A missing
-// control file is no error.
-void read_control_file(Run& run);
+// control file is no error; one that cannot be read is (run.failure, false).
+bool read_control_file(Run& run);
 
 }  // namespace replypad

@@ -51,14 +51,17 @@ bool confirm_batch(Run& run) {
   return key == 'Y' || key == 'y';
 }
 
-long count_pad_lines(Run& run) {
-  IoStatus status;
+// The PAD file's lines before the append; a file that cannot be opened (none yet) has none. A
+// read that fails part way is an error: the editor would open at the wrong line.
+long count_pad_lines(Run& run, IoStatus& status) {
   auto source = run.services.files.open_for_reading(run.state.pad_path, status);
+  status = IoStatus::success();
   if (!source) return 0;
   LineReader reader(*source, LineMode::text);
   std::string line;
   long lines = 0;
   while (reader.read_line(line, kPadLineRead)) ++lines;
+  status = reader.status();
   return lines;
 }
 
@@ -124,7 +127,7 @@ int run(const std::vector<std::string>& args, Services& services, std::ostream& 
     errors << missing << '\n' << usage_line();
     return kUsageStatus;
   }
-  read_control_file(run);
+  if (!read_control_file(run)) return fail(run, errors, run.failure);
   const HostRow* host = host_row(state.host_kind);
   if (state.profile_name.empty() && host != nullptr) state.profile_name = host->default_profile;
   if (!read_host_profile(run)) return fail(run, errors, run.failure);
@@ -136,7 +139,11 @@ int run(const std::vector<std::string>& args, Services& services, std::ostream& 
 
   if (run.profile.batch_mode && !confirm_batch(run)) return 0;
 
-  const long pad_lines = count_pad_lines(run);
+  IoStatus counted;
+  const long pad_lines = count_pad_lines(run, counted);
+  if (!counted)
+    return fail(run, errors,
+                "replypad: cannot read PAD file '" + state.pad_path + "': " + counted.reason);
   state.first_template_line = pad_lines + 1;
   state.editor_line = pad_lines + (host != nullptr ? host->lines_before_input : 0);
   state.editor_line_text = std::to_string(state.editor_line);

@@ -113,7 +113,11 @@ ControlText control_text_from_bytes(std::string bytes) {
 }
 
 ControlFileText read_control_text(ByteSource& source, std::string_view path) {
-  ControlText text = control_text_from_bytes(read_whole(source));
+  IoStatus status;
+  std::string bytes = read_whole(source, status);
+  // A file read only in part would run with settings the user never wrote.
+  if (!status) return {{}, cannot_read_control_file(path, status.reason)};
+  ControlText text = control_text_from_bytes(std::move(bytes));
   std::string problem;
   switch (text.problem) {
     case ControlText::Problem::none:
@@ -125,9 +129,13 @@ ControlFileText read_control_text(ByteSource& source, std::string_view path) {
       problem = " has a character without a Shift JIS form";
       break;
   }
+  return {{}, cannot_read_control_file(path, "line " + std::to_string(text.line) + problem)};
+}
+
+std::string cannot_read_control_file(std::string_view path, std::string_view reason) {
   std::string error = "replypad: cannot read control file '";
-  error.append(path).append("': line ").append(std::to_string(text.line)).append(problem);
-  return {{}, std::move(error)};
+  error.append(path).append("': ").append(reason);
+  return error;
 }
 
 }  // namespace replypad

@@ -49,6 +49,9 @@ struct ControlFileText {
 // Reads all of `source`, the control file opened as `path`, as control_text_from_bytes takes it.
 ControlFileText read_control_text(ByteSource& source, std::string_view path);
 
+// The error line for a control file that cannot be taken.
+std::string cannot_read_control_file(std::string_view path, std::string_view reason);
+
 // `bytes` without a leading UTF-8 byte-order mark.
 std::string_view without_byte_order_mark(std::string_view bytes);
 

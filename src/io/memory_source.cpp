@@ -18,15 +18,14 @@ std::size_t MemorySource::read(char* buffer, std::size_t capacity, IoStatus& sta
   return n;
 }
 
-std::string read_whole(ByteSource& source) {
+std::string read_whole(ByteSource& source, IoStatus& status) {
   std::string bytes;
-  IoStatus status;
   for (;;) {
     const std::size_t before = bytes.size();
     bytes.resize(before + kChunk);
     const std::size_t n = source.read(bytes.data() + before, kChunk, status);
     bytes.resize(before + n);
-    if (n == 0) return bytes;
+    if (n == 0 || !status) return bytes;
   }
 }
 

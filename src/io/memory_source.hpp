@@ -19,8 +19,8 @@ class MemorySource : public ByteSource {
   std::size_t at_ = 0;
 };
 
-// Everything `source` holds. A read error ends the bytes as the end of the file would, just as
-// it ends the lines of a LineReader.
-std::string read_whole(ByteSource& source);
+// Everything `source` holds; `status` says why when a read failed part way (the bytes then end
+// there).
+std::string read_whole(ByteSource& source, IoStatus& status);
 
 }  // namespace replypad

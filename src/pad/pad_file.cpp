@@ -32,7 +32,9 @@ IoStatus read_journal(FileSystem& files, const std::string& pad_path,
   if (kind != PathKind::regular) return failure("its journal '" + path + "' is not a file");
   auto source = files.open_for_reading(path, status);
   if (!source) return failure("cannot read its journal '" + path + "': " + status.reason);
-  journal = parse_journal(read_whole(*source));
+  const std::string text = read_whole(*source, status);
+  if (!status) return failure("cannot read its journal '" + path + "': " + status.reason);
+  journal = parse_journal(text);
   if (!journal) return failure("its journal '" + path + "' is damaged" + check_advice(path));
   return {};
 }
@@ -74,11 +76,16 @@ IoStatus check_pad_file(FileSystem& files, const std::string& path, PadNotices& 
   IoStatus status;
   const std::string journal = journal_path(path);
   switch (files.path_kind(path, status)) {
-    case PathKind::missing:
-      if (status && files.path_kind(journal, status) != PathKind::missing)
+    case PathKind::missing: {
+      // A journal that cannot be looked for must not be reported as one that is there.
+      const PathKind journal_kind = files.path_kind(journal, status);
+      if (!status)
+        return failure("cannot look for its journal '" + journal + "': " + status.reason);
+      if (journal_kind != PathKind::missing)
         return failure("it does not exist, yet its journal '" + journal + "' does" +
                        check_advice(journal));
-      return status;
+      return {};
+    }
     case PathKind::directory:
       return failure("Is a directory");
     case PathKind::other:

@@ -9,15 +9,37 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/environment.hpp"
 #include "platform/interrupts.hpp"
+#include "platform/posix_calls.hpp"
 #include "platform/system.hpp"
 
 namespace replypad {
 
 namespace {
+
+const PosixCalls kRealCalls{
+    .open = [](const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); },
+    .read = ::read,
+    .pread = ::pread,
+    .pwrite = ::pwrite,
+    .fstat = [](int fd, struct stat* info) { return ::fstat(fd, info); },
+    .stat = [](const char* path, struct stat* info) { return ::stat(path, info); },
+    .ftruncate = ::ftruncate,
+    .fsync = ::fsync,
+    .flock = ::flock,
+    .fcntl = [](int fd, int command, int argument) { return ::fcntl(fd, command, argument); },
+    .close = ::close,
+    .unlink = ::unlink,
+    .opendir = ::opendir,
+    .readdir = ::readdir,
+    .closedir = ::closedir,
+    .poll = ::poll,
+};
 
 IoStatus from_errno(int error) {
   IoStatus status = IoStatus::failure(std::strerror(error));
@@ -27,13 +49,44 @@ IoStatus from_errno(int error) {
 
 IoStatus interrupted() { return IoStatus::failure("interrupted"); }
 
+constexpr bool call_failed(long result) { return result < 0; }
+template <typename T>
+constexpr bool call_failed(T* result) {
+  return result == nullptr;
+}
+
+// A call that a signal cut short before it did anything is made again. A signal that ends the
+// run has been noted by then, and the caller sees it at its next check.
+template <typename Call>
+auto retrying(Call call) {
+  for (;;) {
+    const auto result = call();
+    if (!call_failed(result) || errno != EINTR) return result;
+  }
+}
+
+int stat_path(const std::string& path, struct stat& info) {
+  return retrying([&] { return posix_calls().stat(path.c_str(), &info); });
+}
+
+int stat_fd(int fd, struct stat& info) {
+  return retrying([&] { return posix_calls().fstat(fd, &info); });
+}
+
+int open_path(const char* path, int flags, mode_t mode = 0) {
+  return retrying([&] { return posix_calls().open(path, flags, mode); });
+}
+
+// Not made again after EINTR: the descriptor is gone whatever close(2) reports.
+int close_fd(int fd) { return posix_calls().close(fd); }
+
 // How long a wait for input lasts before it looks again for a noted interrupt.
 constexpr int kInterruptCheckMs = 200;
 
 class FdSource : public ByteSource {
  public:
   explicit FdSource(int fd) : fd_(fd) {}
-  ~FdSource() override { ::close(fd_); }
+  ~FdSource() override { close_fd(fd_); }
   FdSource(const FdSource&) = delete;
   FdSource& operator=(const FdSource&) = delete;
 
@@ -45,8 +98,10 @@ class FdSource : public ByteSource {
         return 0;
       }
       pollfd ready{fd_, POLLIN, 0};
-      if (::poll(&ready, 1, kInterruptCheckMs) == 0) continue;
-      const ssize_t n = ::read(fd_, buffer, capacity);
+      const int polled = posix_calls().poll(&ready, 1, kInterruptCheckMs);
+      if (polled == 0 || (polled < 0 && errno == EINTR)) continue;
+      // Any other failure of the wait is left for the read to tell.
+      const ssize_t n = posix_calls().read(fd_, buffer, capacity);
       if (n >= 0) {
         status = IoStatus::success();
         return static_cast<std::size_t>(n);
@@ -63,21 +118,22 @@ class FdSource : public ByteSource {
 
 class FdPad : public RandomAccessFile {
  public:
-  explicit FdPad(int fd) : fd_(fd) {}
+  // `identity`: what identity() returns; only the PAD file needs one.
+  explicit FdPad(int fd, std::string identity = {}) : fd_(fd), identity_(std::move(identity)) {}
   ~FdPad() override { FdPad::close(); }
   FdPad(const FdPad&) = delete;
   FdPad& operator=(const FdPad&) = delete;
 
   IoStatus size(std::uint64_t& bytes) override {
     struct stat info {};
-    if (::fstat(fd_, &info) != 0) return from_errno(errno);
+    if (stat_fd(fd_, info) != 0) return from_errno(errno);
     bytes = static_cast<std::uint64_t>(info.st_size);
     return {};
   }
 
   IoStatus read_at(std::uint64_t offset, char* buffer, std::size_t count) override {
     while (count > 0) {
-      const ssize_t n = ::pread(fd_, buffer, count, static_cast<off_t>(offset));
+      const ssize_t n = posix_calls().pread(fd_, buffer, count, static_cast<off_t>(offset));
       if (n < 0 && errno == EINTR) continue;
       if (n < 0) return from_errno(errno);
       if (n == 0) return IoStatus::failure("unexpected end of file");
@@ -90,7 +146,8 @@ class FdPad : public RandomAccessFile {
 
   IoStatus write_at(std::uint64_t offset, std::string_view bytes) override {
     while (!bytes.empty()) {
-      const ssize_t n = ::pwrite(fd_, bytes.data(), bytes.size(), static_cast<off_t>(offset));
+      const ssize_t n =
+          posix_calls().pwrite(fd_, bytes.data(), bytes.size(), static_cast<off_t>(offset));
       if (n < 0 && errno == EINTR && !caught_interrupt()) continue;
       if (n < 0) return from_errno(errno);
       if (n == 0) return IoStatus::failure("nothing written");
@@ -101,49 +158,60 @@ class FdPad : public RandomAccessFile {
   }
 
   IoStatus truncate(std::uint64_t bytes) override {
-    while (::ftruncate(fd_, static_cast<off_t>(bytes)) != 0)
+    while (posix_calls().ftruncate(fd_, static_cast<off_t>(bytes)) != 0)
       if (errno != EINTR) return from_errno(errno);
     return {};
   }
 
   IoStatus sync() override {
-    if (::fsync(fd_) != 0 && errno != EINVAL && errno != EROFS) return from_errno(errno);
-    return {};
+    if (retrying([&] { return posix_calls().fsync(fd_); }) == 0) return {};
+    // A directory or a file system that cannot be synced has nothing to flush.
+    if (errno == EINVAL || errno == EROFS) return {};
+    return from_errno(errno);
   }
 
-  std::string identity() override {
-    struct stat info {};
-    if (::fstat(fd_, &info) != 0) return {};
-    // The inode alone: a device number may change when the machine restarts after a crash.
-    return std::to_string(info.st_ino);
-  }
+  std::string identity() override { return identity_; }
 
   IoStatus close() override {
     if (fd_ < 0) return {};
     const int fd = fd_;
     fd_ = -1;
-    if (::close(fd) != 0 && errno != EINTR) return from_errno(errno);
+    if (close_fd(fd) != 0 && errno != EINTR) return from_errno(errno);
     return {};
   }
 
  private:
   int fd_;
+  std::string identity_;
 };
 
 // Opens the file for reading and writing; creates it only when it does not exist and `how`
 // allows. O_NONBLOCK: a FIFO or a device opens at once, to be refused as no regular file.
 int open_or_create(const std::string& path, PadOpen how, Created& created) {
   for (;;) {
-    int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK);
+    int fd = open_path(path.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK);
     if (fd >= 0 || errno != ENOENT || how == PadOpen::existing) return fd;
     // O_EXCL: a file that a racing run has just created is opened, never truncated.
-    fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    fd = open_path(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0) {
       created = Created::yes;
       return fd;
     }
     if (errno != EEXIST) return fd;
   }
+}
+
+// A PAD file that open_pad created and then could not hand over goes again, so that a failed
+// run leaves no file where there was none. Only under the lock and only while it is empty and
+// still named by `path`: a racing run may have opened it meanwhile and filled it.
+void remove_unused(int fd, const std::string& path) {
+  struct stat held {
+  }, named{};
+  if (retrying([&] { return posix_calls().flock(fd, LOCK_EX | LOCK_NB); }) != 0) return;
+  if (stat_fd(fd, held) != 0 || held.st_size != 0) return;
+  if (stat_path(path, named) != 0 || named.st_dev != held.st_dev || named.st_ino != held.st_ino)
+    return;
+  retrying([&] { return posix_calls().unlink(path.c_str()); });
 }
 
 char fold(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -156,15 +224,15 @@ bool same_ignoring_case(std::string_view a, std::string_view b) {
 class SystemFileSystem : public FileSystem {
  public:
   std::unique_ptr<ByteSource> open_for_reading(const std::string& path, IoStatus& status) override {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = open_path(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
       status = from_errno(errno);
       return nullptr;
     }
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+    if (stat_fd(fd, info) != 0 || S_ISDIR(info.st_mode)) {
       status = S_ISDIR(info.st_mode) ? from_errno(EISDIR) : from_errno(errno);
-      ::close(fd);
+      close_fd(fd);
       return nullptr;
     }
     status = IoStatus::success();
@@ -179,48 +247,57 @@ class SystemFileSystem : public FileSystem {
         opened.status = from_errno(errno);
         return opened;
       }
+      auto fail = [&](IoStatus status) {
+        if (opened.created == Created::yes) remove_unused(fd, path);
+        close_fd(fd);
+        opened.status = std::move(status);
+        return std::move(opened);
+      };
       struct stat held {};
-      if (::fstat(fd, &held) != 0 || !S_ISREG(held.st_mode)) {
-        opened.status =
-            S_ISREG(held.st_mode) ? from_errno(errno) : IoStatus::failure("not a regular file");
-        ::close(fd);
-        return opened;
-      }
-      ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-      while (::flock(fd, LOCK_EX) != 0) {
+      if (stat_fd(fd, held) != 0) return fail(from_errno(errno));
+      if (!S_ISREG(held.st_mode)) return fail(IoStatus::failure("not a regular file"));
+      // Flags that could not be read must not be written back: -1 would switch on O_APPEND.
+      const int flags = retrying([&] { return posix_calls().fcntl(fd, F_GETFL, 0); });
+      if (flags < 0 ||
+          retrying([&] { return posix_calls().fcntl(fd, F_SETFL, flags & ~O_NONBLOCK); }) < 0)
+        return fail(from_errno(errno));
+      while (posix_calls().flock(fd, LOCK_EX) != 0) {
         if (errno == EINTR && !caught_interrupt()) continue;
-        opened.status = errno == EINTR ? interrupted() : from_errno(errno);
-        ::close(fd);
-        return opened;
+        return fail(errno == EINTR ? interrupted() : from_errno(errno));
       }
       // A run that held the lock before us may have taken back (removed) the file it created;
       // then the path names another file now, or none, and we start over.
       struct stat named {};
-      if (::stat(path.c_str(), &named) == 0 && named.st_dev == held.st_dev &&
-          named.st_ino == held.st_ino) {
-        opened.file = std::make_unique<FdPad>(fd);
-        return opened;
+      if (stat_path(path, named) == 0) {
+        if (named.st_dev == held.st_dev && named.st_ino == held.st_ino) {
+          // The inode alone: a device number may change when the machine restarts after a
+          // crash. Taken once, as the file was locked: it cannot change while it is open.
+          opened.file = std::make_unique<FdPad>(fd, std::to_string(held.st_ino));
+          return opened;
+        }
+      } else if (errno != ENOENT) {
+        return fail(from_errno(errno));
       }
-      ::close(fd);
+      close_fd(fd);
     }
   }
 
   bool same_file(const std::string& first, const std::string& second) override {
     struct stat a {
     }, b{};
-    return ::stat(first.c_str(), &a) == 0 && ::stat(second.c_str(), &b) == 0 &&
-           a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+    return stat_path(first, a) == 0 && stat_path(second, b) == 0 && a.st_dev == b.st_dev &&
+           a.st_ino == b.st_ino;
   }
 
   IoStatus remove_file(const std::string& path) override {
-    if (::unlink(path.c_str()) != 0) return from_errno(errno);
+    if (retrying([&] { return posix_calls().unlink(path.c_str()); }) != 0) return from_errno(errno);
     return {};
   }
 
   PathKind path_kind(const std::string& path, IoStatus& status) override {
     status = IoStatus::success();
     struct stat info {};
-    if (::stat(path.c_str(), &info) == 0) {
+    if (stat_path(path, info) == 0) {
       if (S_ISREG(info.st_mode)) return PathKind::regular;
       return S_ISDIR(info.st_mode) ? PathKind::directory : PathKind::other;
     }
@@ -230,19 +307,22 @@ class SystemFileSystem : public FileSystem {
   }
 
   IoStatus create_file(const std::string& path, std::string_view bytes) override {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const int fd = open_path(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) return from_errno(errno);
     FdPad file(fd);
     IoStatus status = file.write_at(0, bytes);
     if (status) status = file.sync();
     const IoStatus closed = file.close();
-    return status ? closed : status;
+    if (status) status = closed;
+    // A file that failed to come out whole goes, or it would be taken for a whole one.
+    if (!status) remove_file(path);
+    return status;
   }
 
   IoStatus sync_directory_of(const std::string& path) override {
     const std::string directory = directory_of(path);
     const int fd =
-        ::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        open_path(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return from_errno(errno);
     FdPad file(fd);
     const IoStatus status = file.sync();
@@ -253,13 +333,23 @@ class SystemFileSystem : public FileSystem {
   std::string find_ignoring_case(const std::string& path) override {
     const std::string directory = directory_of(path);
     const std::string name = path.substr(directory.size());
-    DIR* dir = ::opendir(directory.empty() ? "." : directory.c_str());
+    DIR* dir = retrying(
+        [&] { return posix_calls().opendir(directory.empty() ? "." : directory.c_str()); });
     if (dir == nullptr) return {};
     std::vector<std::string> matches;
-    while (const dirent* entry = ::readdir(dir)) {
+    for (;;) {
+      // Only errno tells the end of the directory from a failure.
+      errno = 0;
+      const dirent* entry = posix_calls().readdir(dir);
+      if (entry == nullptr && errno == EINTR) continue;
+      if (entry == nullptr) {
+        // A listing cut short could pick another name than a whole one: then none.
+        if (errno != 0) matches.clear();
+        break;
+      }
       if (same_ignoring_case(entry->d_name, name)) matches.emplace_back(entry->d_name);
     }
-    ::closedir(dir);
+    posix_calls().closedir(dir);
     if (matches.empty()) return {};
     // Several names that differ only in case: take the same one every time.
     std::sort(matches.begin(), matches.end());
@@ -268,6 +358,13 @@ class SystemFileSystem : public FileSystem {
 };
 
 }  // namespace
+
+const PosixCalls& real_posix_calls() { return kRealCalls; }
+
+PosixCalls& posix_calls() {
+  static PosixCalls calls = kRealCalls;
+  return calls;
+}
 
 std::unique_ptr<FileSystem> make_system_file_system() {
   return std::make_unique<SystemFileSystem>();

@@ -45,15 +45,21 @@ TEST(ReadWhole, TakesEveryByteWhateverTheReadsHandOut) {
   const std::string bytes = long_bytes();
   for (std::size_t step : {std::size_t{1}, std::size_t{4093}, bytes.size()}) {
     StepSource source(bytes, step, false);
-    EXPECT_EQ(read_whole(source), bytes) << "step " << step;
+    IoStatus status;
+    EXPECT_EQ(read_whole(source, status), bytes) << "step " << step;
+    EXPECT_TRUE(status);
   }
   StepSource empty("", 10, false);
-  EXPECT_EQ(read_whole(empty), "");
+  IoStatus status;
+  EXPECT_EQ(read_whole(empty, status), "");
+  EXPECT_TRUE(status);
 }
 
-TEST(ReadWhole, AReadErrorEndsTheBytesLikeTheEndOfTheFile) {
+TEST(ReadWhole, AReadErrorEndsTheBytesAndIsReported) {
   StepSource source("PAD:ON\r\nMAE:\r\n", 5, true);
-  EXPECT_EQ(read_whole(source), "PAD:ON\r\nMAE:\r\n");
+  IoStatus status;
+  EXPECT_EQ(read_whole(source, status), "PAD:ON\r\nMAE:\r\n");
+  EXPECT_EQ(status.reason, "Input/output error");
 }
 
 TEST(MemorySource, GivesItsBytesBackInReadsOfTheCallersSize) {

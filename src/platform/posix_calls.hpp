@@ -1,0 +1,39 @@
+// The system calls behind the POSIX file services, reached through one table so that a test can
+// make any one of them fail. The program itself never changes the table.
+#pragma once
+
+#include <dirent.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <cstddef>
+
+namespace replypad {
+
+struct PosixCalls {
+  int (*open)(const char* path, int flags, mode_t mode);
+  ssize_t (*read)(int fd, void* buffer, std::size_t count);
+  ssize_t (*pread)(int fd, void* buffer, std::size_t count, off_t offset);
+  ssize_t (*pwrite)(int fd, const void* bytes, std::size_t count, off_t offset);
+  int (*fstat)(int fd, struct stat* info);
+  int (*stat)(const char* path, struct stat* info);
+  int (*ftruncate)(int fd, off_t length);
+  int (*fsync)(int fd);
+  int (*flock)(int fd, int operation);
+  int (*fcntl)(int fd, int command, int argument);
+  int (*close)(int fd);
+  int (*unlink)(const char* path);
+  DIR* (*opendir)(const char* path);
+  dirent* (*readdir)(DIR* directory);
+  int (*closedir)(DIR* directory);
+  int (*poll)(pollfd* fds, nfds_t count, int timeout_ms);
+};
+
+// The operating system's own calls.
+const PosixCalls& real_posix_calls();
+
+// The table the file services call through: the real calls unless a test put others in.
+PosixCalls& posix_calls();
+
+}  // namespace replypad

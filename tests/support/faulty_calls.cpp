@@ -1,0 +1,167 @@
+// The counting stand-ins behind FaultyCalls: each notes its call, then fails it or makes the
+// real one.
+#include "support/faulty_calls.hpp"
+
+#include <cerrno>
+#include <stdexcept>
+
+#include "platform/posix_calls.hpp"
+
+namespace replypad::testing {
+
+namespace {
+
+FaultyCalls* g_active = nullptr;
+
+// The last component, which is all a log line needs: the run's files share one directory.
+std::string base_name(std::string path) {
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  const std::size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+const PosixCalls& real() { return real_posix_calls(); }
+
+// A failure that keeps its errno past the calls the stand-in still makes.
+template <typename T>
+T fail_with(int error, T result) {
+  errno = error;
+  return result;
+}
+
+int named_fd(int fd, const char* path) {
+  if (fd >= 0) g_active->opened(fd, path);
+  return fd;
+}
+
+const PosixCalls kFaultyCalls{
+    .open =
+        [](const char* path, int flags, mode_t mode) {
+          if (int e = g_active->next_call("open", base_name(path))) return fail_with(e, -1);
+          return named_fd(real().open(path, flags, mode), path);
+        },
+    .read =
+        [](int fd, void* buffer, std::size_t count) {
+          if (int e = g_active->next_call("read", g_active->name_of(fd)))
+            return fail_with(e, ssize_t{-1});
+          return real().read(fd, buffer, count);
+        },
+    .pread =
+        [](int fd, void* buffer, std::size_t count, off_t offset) {
+          if (int e = g_active->next_call("pread", g_active->name_of(fd)))
+            return fail_with(e, ssize_t{-1});
+          return real().pread(fd, buffer, count, offset);
+        },
+    .pwrite =
+        [](int fd, const void* bytes, std::size_t count, off_t offset) {
+          if (int e = g_active->next_call("pwrite", g_active->name_of(fd)))
+            return fail_with(e, ssize_t{-1});
+          return real().pwrite(fd, bytes, count, offset);
+        },
+    .fstat =
+        [](int fd, struct stat* info) {
+          if (int e = g_active->next_call("fstat", g_active->name_of(fd))) return fail_with(e, -1);
+          return real().fstat(fd, info);
+        },
+    .stat =
+        [](const char* path, struct stat* info) {
+          if (int e = g_active->next_call("stat", base_name(path))) return fail_with(e, -1);
+          return real().stat(path, info);
+        },
+    .ftruncate =
+        [](int fd, off_t length) {
+          if (int e = g_active->next_call("ftruncate", g_active->name_of(fd)))
+            return fail_with(e, -1);
+          return real().ftruncate(fd, length);
+        },
+    .fsync =
+        [](int fd) {
+          if (int e = g_active->next_call("fsync", g_active->name_of(fd))) return fail_with(e, -1);
+          return real().fsync(fd);
+        },
+    .flock =
+        [](int fd, int operation) {
+          if (int e = g_active->next_call("flock", g_active->name_of(fd))) return fail_with(e, -1);
+          return real().flock(fd, operation);
+        },
+    .fcntl =
+        [](int fd, int command, int argument) {
+          if (int e = g_active->next_call("fcntl", g_active->name_of(fd))) return fail_with(e, -1);
+          return real().fcntl(fd, command, argument);
+        },
+    .close =
+        [](int fd) {
+          const int e = g_active->next_call("close", g_active->name_of(fd));
+          g_active->closed(fd);
+          const int result = real().close(fd);
+          return e ? fail_with(e, -1) : result;
+        },
+    .unlink =
+        [](const char* path) {
+          if (int e = g_active->next_call("unlink", base_name(path))) return fail_with(e, -1);
+          return real().unlink(path);
+        },
+    .opendir =
+        [](const char* path) {
+          if (int e = g_active->next_call("opendir", base_name(path)))
+            return fail_with(e, static_cast<DIR*>(nullptr));
+          DIR* dir = real().opendir(path);
+          if (dir != nullptr) g_active->opened(dirfd(dir), path);
+          return dir;
+        },
+    .readdir =
+        [](DIR* dir) {
+          if (int e = g_active->next_call("readdir", g_active->name_of(dirfd(dir))))
+            return fail_with(e, static_cast<dirent*>(nullptr));
+          return real().readdir(dir);
+        },
+    .closedir =
+        [](DIR* dir) {
+          const int e = g_active->next_call("closedir", g_active->name_of(dirfd(dir)));
+          g_active->closed(dirfd(dir));
+          const int result = real().closedir(dir);
+          return e ? fail_with(e, -1) : result;
+        },
+    .poll =
+        [](pollfd* fds, nfds_t count, int timeout_ms) {
+          if (int e = g_active->next_call("poll", g_active->name_of(fds[0].fd)))
+            return fail_with(e, -1);
+          return real().poll(fds, count, timeout_ms);
+        },
+};
+
+}  // namespace
+
+FaultyCalls::FaultyCalls() {
+  if (g_active != nullptr) throw std::logic_error("FaultyCalls already in place");
+  g_active = this;
+  posix_calls() = kFaultyCalls;
+}
+
+FaultyCalls::~FaultyCalls() {
+  posix_calls() = real_posix_calls();
+  g_active = nullptr;
+}
+
+void FaultyCalls::fail_call(std::size_t which, int error) {
+  fail_at_ = which;
+  error_ = error;
+  failed_ = false;
+  log_.clear();
+}
+
+int FaultyCalls::next_call(const char* call, const std::string& file) {
+  log_.push_back(file.empty() ? std::string(call) : std::string(call) + " " + file);
+  if (log_.size() != fail_at_) return 0;
+  failed_ = true;
+  return error_;
+}
+
+std::string FaultyCalls::name_of(int fd) const {
+  auto it = names_.find(fd);
+  return it == names_.end() ? std::string() : it->second;
+}
+
+void FaultyCalls::opened(int fd, const std::string& path) { names_[fd] = base_name(path); }
+
+}  // namespace replypad::testing
