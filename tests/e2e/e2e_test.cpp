@@ -1,5 +1,5 @@
-// End to end: the built program on fixture directories, with a key on standard input, a pinned
-// clock and a recording editor. Each case directory holds:
+// End to end: the built program (its clock pinned to 2026-12-20 14:07:09) on fixture directories,
+// with a key on standard input and a recording editor. Each case directory holds:
 //   args     the arguments, one a line          keys     standard input (optional)
 //   work/    the files of the run directory     expected/ files as they must be after the run
 //   editor   the editor's argv, one a line (absent: no editor may start)
@@ -22,7 +22,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kPinnedTime = "2026-12-20 14:07:09";
 constexpr const char* kEditors[] = {"vz",   "mifes", "mini",        "se3",   "note", "vim",
                                     "nvim", "emacs", "emacsclient", "micro", "nano", "mg",
                                     "joe",  "ne",    "kak",         "code"};
@@ -83,7 +82,7 @@ TEST_P(EndToEnd, Case) {
   path_dirs.push_back(bin.string());
 
   ChildOptions options;
-  options.argv = {REPLYPAD_FAKETIME, "-f", kPinnedTime, REPLYPAD_BINARY};
+  options.argv = {REPLYPAD_PINNED};
   for (const auto& arg : lines_of(read_file(fixture / "args"))) options.argv.push_back(arg);
   options.directory = run_dir;
   options.environment = base_environment(path_dirs);
@@ -92,8 +91,6 @@ TEST_P(EndToEnd, Case) {
     const std::size_t equals = setting.find('=');
     options.environment[setting.substr(0, equals)] = setting.substr(equals + 1);
   }
-  // The faked clock comes through a preloaded library, which the sanitizers must tolerate.
-  options.environment["ASAN_OPTIONS"] += ":verify_asan_link_order=0";
   options.stdin_bytes = read_file(fixture / "keys");
   if (fs::exists(fixture / "fsize"))
     options.file_size_limit = std::stoull(read_file(fixture / "fsize"));

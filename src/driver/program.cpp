@@ -1,0 +1,25 @@
+// The program around one run: the real platform services, standard output and error.
+#include "driver/program.hpp"
+
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "driver/run.hpp"
+#include "platform/interrupts.hpp"
+#include "platform/system.hpp"
+
+namespace replypad {
+
+int run_program(int argc, char** argv, Clock& clock) {
+  install_interrupt_handlers();
+  auto terminal = make_system_terminal();
+  auto files = make_system_file_system();
+  auto environment = make_system_environment();
+  auto processes = make_system_process_runner();
+  Services services{*terminal, *files, clock, *environment, *processes};
+  const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  return run(args, services, std::cout, std::cerr);
+}
+
+}  // namespace replypad
