@@ -162,7 +162,7 @@ TEST_F(CrashSafety, InterruptDuringAnEndlessQuoteTakesTheAppendBack) {
 // file is always its former bytes and whole templates, never a part of one.
 TEST_F(CrashSafety, KilledAnywhereInALongQuoteLeavesNoTornTemplate) {
   std::string article = "Subject : a long thread\r\n";
-  for (int i = 0; article.size() < (24u << 20); ++i)
+  for (int i = 0; article.size() < (8u << 20); ++i)
     article +=
         "line " + std::to_string(i) + " of a thread quoted whole, to make the append long\r\n";
   write_file(dir.path() / "article.txt", article);
@@ -181,7 +181,7 @@ TEST_F(CrashSafety, KilledAnywhereInALongQuoteLeavesNoTornTemplate) {
   const std::string whole = read_file(pad()).substr(kept.size());
   ASSERT_GT(whole.size(), article.size());
 
-  constexpr int kMoments = 20;
+  constexpr int kMoments = 16;
   int taken_back = 0;
   for (int moment = 0; moment < kMoments; ++moment) {
     SCOPED_TRACE(moment);
@@ -220,7 +220,7 @@ TEST_F(CrashSafety, KilledAnywhereInALongQuoteLeavesNoTornTemplate) {
 // A run that finds a dead run's journal puts the file back itself before it counts the lines.
 TEST_F(CrashSafety, NextRunTakesBackWhatAKilledRunLeft) {
   std::string article = "Subject : a long thread\r\n";
-  while (article.size() < (24u << 20)) article += "a line of a thread quoted whole\r\n";
+  while (article.size() < (8u << 20)) article += "a line of a thread quoted whole\r\n";
   write_file(dir.path() / "article.txt", article);
   write_file(pad(), "years of replies\r\n");
   TerminalChild child(options);

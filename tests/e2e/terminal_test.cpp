@@ -65,8 +65,7 @@ class OnTerminal : public ::testing::Test {
 
 TEST_F(OnTerminal, EnterReadsAsCarriageReturnAndModesComeBack) {
   TerminalChild child(options);
-  const tcflag_t before = local_modes(child.master());
-  ASSERT_TRUE(before & ICANON);
+  const tcflag_t before = ICANON | ECHO;  // how a new terminal starts; read later, it may be raw
   wait_for_raw_mode(child.master());
   child.send("\r");  // with the terminal's own translation this would arrive as LF and cancel
   const ChildResult result = child.wait();
@@ -88,7 +87,7 @@ TEST_F(OnTerminal, InterruptAtThePromptRestoresTheTerminalAndWritesNothing) {
        }) {
     SCOPED_TRACE(name);
     TerminalChild child(options);
-    const tcflag_t before = local_modes(child.master());
+    const tcflag_t before = ICANON | ECHO;  // how a new terminal starts; read later, it may be raw
     wait_for_raw_mode(child.master());
     interrupt(child);
     const ChildResult result = child.wait();
@@ -189,7 +188,7 @@ TEST_F(OnTerminal, PlainTerminalsAndNoColour) {
 
 TEST_F(OnTerminal, StopAndContinueBringTheQuestionBack) {
   TerminalChild child(options);
-  const tcflag_t before = local_modes(child.master());
+  const tcflag_t before = ICANON | ECHO;  // how a new terminal starts; read later, it may be raw
   child.read_until(question_at(24, kRtbMenu));
   wait_for_raw_mode(child.master());
   kill(child.pid(), SIGTSTP);

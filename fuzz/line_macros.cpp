@@ -1,0 +1,70 @@
+// The "*X*" macros of MAE and ATO lines on any line, clock reading and article facts.
+#include "calendar/line_macros.hpp"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "fuzz_input.hpp"
+#include "platform/clock.hpp"
+
+namespace {
+
+class FixedClock : public replypad::Clock {
+ public:
+  explicit FixedClock(replypad::LocalDateTime at) : at_(at) {}
+  replypad::LocalDateTime now() override { return at_; }
+
+ private:
+  replypad::LocalDateTime at_;
+};
+
+// Mostly real readings, sometimes any small numbers: the macros must cope with both.
+replypad::LocalDateTime reading_from(replypad::fuzz::FuzzInput& input) {
+  const std::uint8_t how = input.byte();
+  replypad::LocalDateTime at;
+  at.year = input.two_bytes();
+  at.month = input.byte();
+  at.day = input.byte();
+  at.hour = input.byte();
+  at.minute = input.byte();
+  at.second = input.byte();
+  if (how % 4 != 0) {
+    at.year %= 10000;
+    at.month = at.month % 12 + 1;
+    at.day = at.day % 28 + 1;
+    at.hour %= 24;
+    at.minute %= 60;
+    at.second %= 60;
+  }
+  return at;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  replypad::fuzz::FuzzInput input(data, size);
+  FixedClock clock(reading_from(input));
+  replypad::ArticleInfo article;
+  article.article_number = input.field();
+  article.sender_id = input.field();
+  const std::size_t split = input.byte();
+  const std::string line = input.rest();
+
+  const std::string out = replypad::expand_line_macros(line, article, clock);
+  FUZZ_CHECK(out.size() <= replypad::kExpandedLineMax);
+  if (line.find('*') == std::string::npos && !line.empty() &&
+      std::string_view("YHMDhmsWwNI").find(line[0]) == std::string_view::npos)
+    FUZZ_CHECK(out == line.substr(0, replypad::kExpandedLineMax));
+
+  // Pieces expand on their own: a line joined from two at a '*' expands to both expansions.
+  const std::size_t at = split < line.size() ? split : line.size();
+  const std::string first = line.substr(0, at);
+  const std::string second = line.substr(at);
+  const std::string joined = replypad::expand_line_macros(first + "*" + second, article, clock);
+  const std::string both = replypad::expand_line_macros(first, article, clock) +
+                           replypad::expand_line_macros(second, article, clock);
+  FUZZ_CHECK(joined == both.substr(0, replypad::kExpandedLineMax));
+  return 0;
+}
