@@ -18,7 +18,8 @@ enum class Match {
 };
 
 // What follows the editor command for the editors known here. {article} and {pad} stand for the
-// quoted paths, {line} for the line to open the PAD file at.
+// quoted paths, {line} for the line to open the PAD file at; a [bracketed] text is one argument,
+// quoted as the platform's command interpreter wants it.
 struct EditorRow {
   Match match;
   std::string_view names;  // blank-separated
@@ -34,12 +35,12 @@ constexpr std::array<EditorRow, 13> kEditors{{
     {Match::command_start, "se3", "{article} {pad} -j{line}"},
     // --cmd: the setting must be in force before the first file is read.
     {Match::program, "vi vim view vim.basic vim.tiny nvim",
-     "--cmd 'set fileencodings=cp932' +{line} {pad} {article}"},
+     "--cmd [set fileencodings=cp932] +{line} {pad} {article}"},
     // Emacs shows the last file; +N applies to the file after it. CP932 knows the NEC
     // characters that Emacs's own Shift JIS lacks.
     {Match::program, "emacs",
-     "--eval '(setq coding-system-for-read (quote japanese-cp932))' {article} +{line} {pad} "
-     "--eval '(setq coding-system-for-read nil)'"},
+     "--eval [(setq coding-system-for-read (quote japanese-cp932))] {article} +{line} {pad} "
+     "--eval [(setq coding-system-for-read nil)]"},
     {Match::program, "emacsclient", "+{line} {pad} {article}"},
     {Match::program, "micro", "-encoding shift_jis +{line} {pad} {article}"},
     {Match::program, "nano", "+{line} {pad} {article}"},
@@ -90,10 +91,19 @@ const EditorRow* editor_row(std::string_view command) {
   return nullptr;
 }
 
-// `text` with each placeholder replaced; what it holds besides them stays as written.
-std::string fill_in(std::string_view text, const RunState& state, long line) {
+enum class Brackets { as_written, one_argument };
+
+// `text` with each placeholder replaced; what it holds besides them stays as written, except a
+// [bracketed] text in the table's own rows.
+std::string fill_in(std::string_view text, const RunState& state, long line, Brackets brackets) {
   std::string filled;
   while (!text.empty()) {
+    if (brackets == Brackets::one_argument && text.front() == '[') {
+      const std::size_t close = text.find(']');
+      filled += quote_argument(text.substr(1, close - 1));
+      text.remove_prefix(close + 1);
+      continue;
+    }
     if (text.starts_with("{pad}")) {
       filled += quote_argument(state.pad_path);
       text.remove_prefix(5);
@@ -123,14 +133,14 @@ std::string editor_command_line(const RunState& state, PadMode pad_mode) {
   const std::string& command = state.editor_command;
   // Without a PAD: block the template's first lines are not the ones the editor line counts.
   const long line = pad_mode == PadMode::none ? state.first_template_line : state.editor_line;
-  if (has_placeholder(command)) return fill_in(command, state, line);
+  if (has_placeholder(command)) return fill_in(command, state, line, Brackets::as_written);
 
   std::string_view arguments = kPlainArguments;
   if (const EditorRow* row = editor_row(command)) {
     // The DOS editors get their line option only where the template has its PAD: block.
     if (row->match == Match::program || pad_mode != PadMode::none) arguments = row->arguments;
   }
-  return command + " " + fill_in(arguments, state, line);
+  return command + " " + fill_in(arguments, state, line, Brackets::one_argument);
 }
 
 namespace {

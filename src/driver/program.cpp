@@ -1,6 +1,13 @@
 // The program around one run: the real platform services, standard output and error.
 #include "driver/program.hpp"
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+
+#include <cstdio>
+#endif
+
 #include <iostream>
 #include <string>
 #include <vector>
@@ -12,6 +19,10 @@
 namespace replypad {
 
 int run_program(int argc, char** argv, Clock& clock) {
+#ifdef _WIN32
+  // Bytes as they are, as on Linux: no LF written as CR LF, no CR or Ctrl-Z taken from a key.
+  for (std::FILE* stream : {stdin, stdout, stderr}) _setmode(_fileno(stream), _O_BINARY);
+#endif
   install_interrupt_handlers();
   auto terminal = make_system_terminal();
   auto files = make_system_file_system();

@@ -131,6 +131,16 @@ int run(const std::vector<std::string>& args, Services& services, std::ostream& 
   const HostRow* host = host_row(state.host_kind);
   if (state.profile_name.empty() && host != nullptr) state.profile_name = host->default_profile;
   if (!read_host_profile(run)) return fail(run, errors, run.failure);
+  // A name the command interpreter would change cannot be given to the editor: say so before
+  // the question, when nothing is written yet.
+  if (!run.profile.batch_mode) {
+    for (const std::string* path : {&state.article_path, &state.pad_path})
+      if (!argument_is_safe(*path))
+        return fail(run, errors,
+                    "replypad: cannot give '" + *path +
+                        "' to the editor: the command interpreter changes a name that holds % "
+                        "or \"");
+  }
   // A device or a pipe as the PAD file would hang the line count; a template that an earlier run
   // left half done goes before its lines are counted.
   if (const IoStatus pad = check_pad_file(services.files, state.pad_path, run.notices); !pad)

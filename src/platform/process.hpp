@@ -13,7 +13,16 @@ class ProcessRunner {
   virtual void run_command_line(const std::string& command_line) = 0;
 };
 
-// `argument` quoted so that the command interpreter passes it on as one argument, unchanged.
+// `argument` quoted so that the command interpreter passes it on as one argument, unchanged,
+// when argument_is_safe(argument).
 std::string quote_argument(std::string_view argument);
+
+// False when no quoting makes the command interpreter pass `argument` on unchanged: on Windows
+// one holding '%' (cmd expands %NAME% even between quotes) or '"'. Always true on POSIX.
+#ifdef _WIN32
+bool argument_is_safe(std::string_view argument);
+#else
+inline bool argument_is_safe(std::string_view) { return true; }
+#endif
 
 }  // namespace replypad
