@@ -6,11 +6,14 @@
 #include <string>
 
 #include "support/fakes.hpp"
+#include "support/platform_paths.hpp"
 
 namespace replypad {
 namespace {
 
 using testing::FakeRun;
+using testing::native_path;
+using testing::search_path;
 
 // What a search leaves in the run state, compared as one value.
 struct Outcome {
@@ -30,7 +33,12 @@ class ControlFileTest : public ::testing::Test {
     const RunState& s = fake_.run.state;
     return {s.control_dir, s.control_path, s.editor_command, s.title_file_path};
   }
-  void set_path(std::string value) { fake_.environment.values["PATH"] = std::move(value); }
+  // PATH of these directories, written with "/" and made the platform's.
+  void set_path(std::initializer_list<std::string_view> directories) {
+    fake_.environment.values["PATH"] = search_path(directories);
+  }
+  // The fake file of this path, written with "/" and made the platform's.
+  std::string& file(std::string_view posix_path) { return files()[native_path(posix_path)]; }
   std::map<std::string, std::string>& files() { return fake_.files.files; }
 
   FakeRun fake_;
@@ -38,32 +46,36 @@ class ControlFileTest : public ::testing::Test {
 
 TEST_F(ControlFileTest, CurrentDirectoryComesBeforePath) {
   files()["QK.CTL"] = "EDIT:cwd\n";
-  files()["/opt/qk/QK.ctl"] = "EDIT:path\n";
-  set_path("/opt/qk");
+  file("/opt/qk/QK.ctl") = "EDIT:path\n";
+  set_path({"/opt/qk"});
   EXPECT_EQ(read(), (Outcome{"", "QK.CTL", "cwd", "wnif.dat"}));
 }
 
 TEST_F(ControlFileTest, FoundAlongPathPutsTheTitleFileBesideIt) {
-  files()["/opt/qk/QK.ctl"] = "EDIT:vz\n";
-  set_path("/usr/bin:/opt/qk");
-  EXPECT_EQ(read(), (Outcome{"/opt/qk/", "/opt/qk/QK.ctl", "vz", "/opt/qk/wnif.dat"}));
+  file("/opt/qk/QK.ctl") = "EDIT:vz\n";
+  set_path({"/usr/bin", "/opt/qk"});
+  EXPECT_EQ(read(), (Outcome{native_path("/opt/qk/"), native_path("/opt/qk/QK.ctl"), "vz",
+                             native_path("/opt/qk/wnif.dat")}));
 }
 
 TEST_F(ControlFileTest, PathIsSearchedInOrderSkippingEmptyPieces) {
-  files()["/a/QK.ctl"] = "EDIT:a\n";
-  files()["/b/QK.ctl"] = "EDIT:b\n";
-  files()["/QK.ctl"] = "EDIT:root\n";  // where an empty piece would lead
-  set_path("/a::/b/");
-  EXPECT_EQ(read(), (Outcome{"/a/", "/a/QK.ctl", "a", "/a/wnif.dat"}));
+  file("/a/QK.ctl") = "EDIT:a\n";
+  file("/b/QK.ctl") = "EDIT:b\n";
+  file("/QK.ctl") = "EDIT:root\n";  // where an empty piece would lead on POSIX
+  set_path({"/a", "", "/b/"});
+  EXPECT_EQ(read(), (Outcome{native_path("/a/"), native_path("/a/QK.ctl"), "a",
+                             native_path("/a/wnif.dat")}));
 
-  files().erase("/a/QK.ctl");
-  EXPECT_EQ(read(), (Outcome{"/b/", "/b/QK.ctl", "b", "/b/wnif.dat"}));
+  files().erase(native_path("/a/QK.ctl"));
+  EXPECT_EQ(read(), (Outcome{native_path("/b/"), native_path("/b/QK.ctl"), "b",
+                             native_path("/b/wnif.dat")}));
 }
 
 TEST_F(ControlFileTest, NamesInAnotherLetterCaseAreFound) {
-  files()["/opt/qk/qk.CTL"] = "EDIT:path\n";
-  set_path("/opt/qk");
-  EXPECT_EQ(read(), (Outcome{"/opt/qk/", "/opt/qk/qk.CTL", "path", "/opt/qk/wnif.dat"}));
+  file("/opt/qk/qk.CTL") = "EDIT:path\n";
+  set_path({"/opt/qk"});
+  EXPECT_EQ(read(), (Outcome{native_path("/opt/qk/"), native_path("/opt/qk/qk.CTL"), "path",
+                             native_path("/opt/qk/wnif.dat")}));
 
   files()["qk.ctl"] = "EDIT:cwd\n";
   EXPECT_EQ(read(), (Outcome{"", "qk.ctl", "cwd", "wnif.dat"}));
@@ -71,15 +83,16 @@ TEST_F(ControlFileTest, NamesInAnotherLetterCaseAreFound) {
 
 TEST_F(ControlFileTest, LongPathsAreNeitherCutNorTruncated) {
   const std::string far_dir = "/" + std::string(200, 'd');
-  files()[far_dir + "/QK.ctl"] = "EDIT:far\n";
-  set_path("/" + std::string(150, 'x') + ":" + far_dir);
-  EXPECT_EQ(read(), (Outcome{far_dir + "/", far_dir + "/QK.ctl", "far", far_dir + "/wnif.dat"}));
+  file(far_dir + "/QK.ctl") = "EDIT:far\n";
+  set_path({"/" + std::string(150, 'x'), far_dir});
+  EXPECT_EQ(read(), (Outcome{native_path(far_dir + "/"), native_path(far_dir + "/QK.ctl"), "far",
+                             native_path(far_dir + "/wnif.dat")}));
 }
 
 TEST_F(ControlFileTest, MissingFileLeavesEditorEmptyAndTitleDefault) {
   fake_.run.state.editor_command = "old";
   fake_.run.state.title_file_path = "old.dat";
-  set_path("/usr/bin:/opt/qk");
+  set_path({"/usr/bin", "/opt/qk"});
   EXPECT_EQ(read(), (Outcome{"", "", "", "wnif.dat"}));
 
   fake_.environment.values.erase("PATH");

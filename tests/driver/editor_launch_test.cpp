@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <sstream>
 #include <string>
@@ -13,6 +14,20 @@
 
 namespace replypad {
 namespace {
+
+// The expected command lines are written as /bin/sh gets them. cmd gets the same words in
+// double quotes: for the names and words here, which hold no quote of their own, each ' is a ".
+std::string as_run(std::string line) {
+#ifdef _WIN32
+  std::replace(line.begin(), line.end(), '\'', '"');
+#endif
+  return line;
+}
+
+std::vector<std::string> as_run(std::vector<std::string> lines) {
+  for (std::string& line : lines) line = as_run(line);
+  return lines;
+}
 
 RunState state_for(const std::string& editor) {
   RunState state;
@@ -72,10 +87,33 @@ TEST(EditorLaunch, LineOptionByEditor) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.editor);
-    EXPECT_EQ(editor_command_line(state_for(c.editor), c.mode), c.expected);
+    EXPECT_EQ(editor_command_line(state_for(c.editor), c.mode), as_run(c.expected));
   }
 }
 
+#ifdef _WIN32
+TEST(EditorLaunch, PathsAreQuotedForCmd) {
+  const struct {
+    const char* article;
+    const char* pad;
+    const char* expected;
+  } cases[] = {
+      // Between double quotes cmd takes blanks, (, ), &, ^, ; and ' as they are.
+      {"C:\\my docs\\it's (a)&b^c;d.txt", "NIF.PAD",
+       "vz \"C:\\my docs\\it's (a)&b^c;d.txt\" \"NIF.PAD\" -42"},
+      // A backslash that ends a name is doubled, or the editor's C runtime would read the
+      // closing quote as a quote character inside the word.
+      {"ART.TXT", "C:\\server\\pads\\", "vz \"ART.TXT\" \"C:\\server\\pads\\\\\" -42"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.article);
+    RunState state = state_for("vz");
+    state.article_path = c.article;
+    state.pad_path = c.pad;
+    EXPECT_EQ(editor_command_line(state, PadMode::on), c.expected);
+  }
+}
+#else
 TEST(EditorLaunch, PathsAreQuotedForTheShell) {
   RunState state = state_for("vz");
   state.article_path = "/tmp/it's $HOME;rm x";
@@ -83,6 +121,7 @@ TEST(EditorLaunch, PathsAreQuotedForTheShell) {
   EXPECT_EQ(editor_command_line(state, PadMode::on),
             "vz '/tmp/it'\\''s $HOME;rm x' '/a b/'\\''P'\\''.PAD' -42");
 }
+#endif
 
 // Records each command line with what the console had been sent when it ran.
 class SnapshotRunner : public ProcessRunner {
@@ -120,7 +159,9 @@ TEST(EditorLaunch, LaunchShowsTheConsoleLinesAroundTheEditor) {
     launched.profile.pad_mode = c.mode;
     std::ostringstream errors;
     launch_editor(launched, errors);
-    EXPECT_EQ(runner.runs, c.runs);
+    Runs expected = c.runs;
+    for (auto& [command_line, console] : expected) command_line = as_run(command_line);
+    EXPECT_EQ(runner.runs, expected);
     EXPECT_EQ(fake.terminal.output, show + hide);
   }
 }
@@ -161,7 +202,7 @@ TEST(EditorLaunch, EditThenVisualThenEditor) {
     fake.run.profile.pad_mode = PadMode::on;
     std::ostringstream errors;
     launch_editor(fake.run, errors);
-    EXPECT_EQ(fake.processes.commands, c.commands);
+    EXPECT_EQ(fake.processes.commands, as_run(c.commands));
     EXPECT_EQ(errors.str(), c.errors);
   }
 }

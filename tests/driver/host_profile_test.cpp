@@ -6,11 +6,14 @@
 #include <string>
 
 #include "support/fakes.hpp"
+#include "support/platform_paths.hpp"
 
 namespace replypad {
 namespace {
 
 using Lines = std::array<std::string, kFixedLineSlots>;
+using testing::native_path;
+using testing::search_path;
 
 HostProfile parse(const std::string& bytes) {
   testing::FakeFileSystem files;
@@ -166,6 +169,11 @@ TEST(HostProfileSections, LongLinesComeInPieces) {
 class HostProfileFile : public ::testing::Test {
  protected:
   std::map<std::string, std::string>& files() { return fake_.files.files; }
+  // The fake file of this path, written with "/" and made the platform's.
+  std::string& file(std::string_view posix_path) { return files()[native_path(posix_path)]; }
+  void set_path(std::initializer_list<std::string_view> directories) {
+    fake_.environment.values["PATH"] = search_path(directories);
+  }
   RunState& state() { return fake_.run.state; }
   HostProfile& profile() { return fake_.run.profile; }
 
@@ -173,36 +181,36 @@ class HostProfileFile : public ::testing::Test {
 };
 
 TEST_F(HostProfileFile, ControlDirectoryComesBeforePath) {
-  state().control_dir = "/opt/qk/";
+  state().control_dir = native_path("/opt/qk/");
   state().profile_name = "BIG";
-  files()["/opt/qk/BIG.CTL"] = "NICKNAME:dir\n";
-  files()["/usr/bin/BIG.ctl"] = "NICKNAME:path\n";
-  fake_.environment.values["PATH"] = "/usr/bin";
+  file("/opt/qk/BIG.CTL") = "NICKNAME:dir\n";
+  file("/usr/bin/BIG.ctl") = "NICKNAME:path\n";
+  set_path({"/usr/bin"});
   read_host_profile(fake_.run);
   EXPECT_EQ(profile().nickname, "dir");
-  EXPECT_EQ(state().control_dir, "/opt/qk/");
-  EXPECT_EQ(state().control_path, "/opt/qk/BIG.CTL");
+  EXPECT_EQ(state().control_dir, native_path("/opt/qk/"));
+  EXPECT_EQ(state().control_path, native_path("/opt/qk/BIG.CTL"));
 }
 
 TEST_F(HostProfileFile, FoundAlongPath) {
-  state().control_dir = "/opt/qk/";
+  state().control_dir = native_path("/opt/qk/");
   state().profile_name = "nif";
-  files()["/b/nif.ctl"] = "NICKNAME:path\n";
-  fake_.environment.values["PATH"] = "/a:/b";
+  file("/b/nif.ctl") = "NICKNAME:path\n";
+  set_path({"/a", "/b"});
   read_host_profile(fake_.run);
   EXPECT_EQ(profile().nickname, "path");
-  EXPECT_EQ(state().control_dir, "/b/");
-  EXPECT_EQ(state().control_path, "/b/nif.ctl");
+  EXPECT_EQ(state().control_dir, native_path("/b/"));
+  EXPECT_EQ(state().control_path, native_path("/b/nif.ctl"));
 }
 
 TEST_F(HostProfileFile, FoundInAnotherLetterCase) {
-  state().control_dir = "/c/";
+  state().control_dir = native_path("/c/");
   state().profile_name = "nif";
-  files()["/c/nif.ctl"] = "NICKNAME:case\n";
+  file("/c/nif.ctl") = "NICKNAME:case\n";
   read_host_profile(fake_.run);
   EXPECT_EQ(profile().nickname, "case");
-  EXPECT_EQ(state().control_dir, "/c/");
-  EXPECT_EQ(state().control_path, "/c/nif.ctl");
+  EXPECT_EQ(state().control_dir, native_path("/c/"));
+  EXPECT_EQ(state().control_path, native_path("/c/nif.ctl"));
 }
 
 TEST_F(HostProfileFile, ResetsBeforeReading) {
@@ -227,9 +235,9 @@ TEST_F(HostProfileFile, MissingProfileLeavesDefaults) {
   profile().mae_lines[0] = "m1";
   profile().ato_lines[4] = "a5";
   profile().sig_table[19] = "old row";
-  state().control_dir = "/opt/qk/";
+  state().control_dir = native_path("/opt/qk/");
   state().profile_name = "VAN";
-  fake_.environment.values["PATH"] = "/a:/b";
+  set_path({"/a", "/b"});
   read_host_profile(fake_.run);
   EXPECT_EQ(profile().nickname, "");
   EXPECT_EQ(profile().quote_mark, "");
@@ -274,14 +282,14 @@ TEST_F(HostProfileFile, ShiftJisThatIsUtf8ByChanceKeepsItsBytes) {
 }
 
 TEST_F(HostProfileFile, AProfileWithoutAShiftJisFormFailsNamingFileAndLine) {
-  state().control_dir = "/opt/qk/";
+  state().control_dir = native_path("/opt/qk/");
   state().profile_name = "QKRTB";
-  files()["/b/qkrtb.ctl"] = "INYOU:＞\r\nMAE:\r\nこんにちは😀\r\n\r\n";
-  fake_.environment.values["PATH"] = "/a:/b";
+  file("/b/qkrtb.ctl") = "INYOU:＞\r\nMAE:\r\nこんにちは😀\r\n\r\n";
+  set_path({"/a", "/b"});
   EXPECT_FALSE(read_host_profile(fake_.run));
-  EXPECT_EQ(fake_.run.failure,
-            "replypad: cannot read control file '/b/qkrtb.ctl': line 3 has a character without a "
-            "Shift JIS form");
+  EXPECT_EQ(fake_.run.failure, "replypad: cannot read control file '" +
+                                   native_path("/b/qkrtb.ctl") +
+                                   "': line 3 has a character without a Shift JIS form");
 }
 
 }  // namespace

@@ -1,16 +1,63 @@
 // Runs that append to one PAD file at the same time: each template lands whole, one after another.
-#include <fcntl.h>
 #include <gtest/gtest.h>
+
+#ifndef _WIN32
+#include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
+#endif
 
 #include <future>
+#include <memory>
 #include <thread>
 
+#include "platform/system.hpp"
 #include "support/child_process.hpp"
 
 namespace replypad::testing {
 namespace {
+
+// The PAD file's lock held by the test as another run would hold it: on POSIX with flock(2)
+// itself; on Windows through the program's own file layer, whose lock is a byte range that
+// only the runs look at.
+class HeldLock {
+ public:
+  explicit HeldLock(const std::filesystem::path& path) {
+#ifdef _WIN32
+    files_ = make_system_file_system();
+    pad_ = files_->open_pad(path.string(), PadOpen::existing).file;
+    held_ = pad_ != nullptr;
+#else
+    fd_ = open(path.c_str(), O_RDWR);
+    held_ = fd_ >= 0 && flock(fd_, LOCK_EX) == 0;
+#endif
+  }
+  ~HeldLock() { release(); }
+  HeldLock(const HeldLock&) = delete;
+  HeldLock& operator=(const HeldLock&) = delete;
+
+  bool held() const { return held_; }
+  void release() {
+#ifdef _WIN32
+    pad_.reset();
+#else
+    if (fd_ >= 0) {
+      flock(fd_, LOCK_UN);
+      close(fd_);
+      fd_ = -1;
+    }
+#endif
+  }
+
+ private:
+  bool held_ = false;
+#ifdef _WIN32
+  std::unique_ptr<FileSystem> files_;
+  std::unique_ptr<RandomAccessFile> pad_;
+#else
+  int fd_ = -1;
+#endif
+};
 
 constexpr int kBodyLines = 2000;  // the template is larger than one buffered write
 
@@ -44,16 +91,15 @@ class SharedPad : public ::testing::Test {
 
 TEST_F(SharedPad, WaitsWhileAnotherRunHoldsTheLock) {
   write_file(dir.path() / "reply.pad", "kept\r\n");
-  const int held = open((dir.path() / "reply.pad").c_str(), O_RDWR);
-  ASSERT_EQ(flock(held, LOCK_EX), 0);
+  HeldLock held(dir.path() / "reply.pad");
+  ASSERT_TRUE(held.held());
   ChildOptions options = append_run(dir, 1);
   options.stdin_bytes = "y0";
   auto finished = std::async(std::launch::async, [&] { return run_child(options); });
   // Whatever the program has done meanwhile, it may not have touched the locked file.
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   EXPECT_EQ(read_file(dir.path() / "reply.pad"), "kept\r\n");
-  flock(held, LOCK_UN);
-  close(held);
+  held.release();
   EXPECT_EQ(finished.get().exit_status, 0);
   EXPECT_EQ(read_file(dir.path() / "reply.pad"), "kept\r\n" + body_of(1));
 }

@@ -5,7 +5,7 @@
 //   editor   the editor's argv, one a line (absent: no editor may start)
 //   status   the exit status (default 0)        stderr   standard error (default empty)
 //   stdout   the console bytes (absent: none)
-//   path     directories of work/ put on PATH   fsize    a file-size limit in bytes
+//   path     directories of work/ put on PATH   fsize    a file-size limit in bytes (POSIX)
 //   env      NAME=VALUE lines added to the environment
 // Files of work/ not in expected/ must come out unchanged, and no other file may appear.
 #include <gtest/gtest.h>
@@ -42,16 +42,21 @@ std::map<std::string, std::string> files_below(const fs::path& root) {
   return files;
 }
 
-// A shell script standing in for an editor: it writes its name and arguments to a log.
+// Stand-ins for the editors that write their name and arguments to a log: on POSIX shell
+// scripts, on Windows copies of the recording_editor program.
 void install_recording_editors(const fs::path& bin) {
   fs::create_directories(bin);
   for (const char* name : kEditors) {
+#ifdef _WIN32
+    fs::copy_file(REPLYPAD_RECORDING_EDITOR, bin / (std::string(name) + ".exe"));
+#else
     const fs::path script = bin / name;
     write_file(script,
                "#!/bin/sh\n"
                "{ printf '%s\\n' \"${0##*/}\"; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; }"
                " >> \"$REPLYPAD_EDITOR_LOG\"\n");
     fs::permissions(script, fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read);
+#endif
   }
 }
 
@@ -92,8 +97,13 @@ TEST_P(EndToEnd, Case) {
     options.environment[setting.substr(0, equals)] = setting.substr(equals + 1);
   }
   options.stdin_bytes = read_file(fixture / "keys");
-  if (fs::exists(fixture / "fsize"))
+  if (fs::exists(fixture / "fsize")) {
+#ifdef _WIN32
+    GTEST_SKIP() << "a file-size limit (RLIMIT_FSIZE) is POSIX-only";
+#else
     options.file_size_limit = std::stoull(read_file(fixture / "fsize"));
+#endif
+  }
 
   const ChildResult result = run_child(options);
 

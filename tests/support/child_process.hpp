@@ -1,14 +1,20 @@
 // Runs the built program as a child process, the way the log viewer does, for end-to-end tests.
+// One header; child_process_posix.cpp and child_process_win32.cpp start the child.
 #pragma once
 
+#ifndef _WIN32
 #include <sys/types.h>
+#endif
 
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "support/platform_paths.hpp"
 
 namespace replypad::testing {
 
@@ -17,14 +23,16 @@ struct ChildOptions {
   std::filesystem::path directory;
   std::map<std::string, std::string> environment;  // the whole environment of the child
   std::string stdin_bytes;
+#ifndef _WIN32
   std::optional<std::uint64_t> file_size_limit;  // RLIMIT_FSIZE, in bytes
   std::optional<uid_t> run_as;                   // a user to become first (the tests may be root)
   unsigned short rows = 0, columns = 0;          // the pseudo-terminal's size; 0: not set
+#endif
 };
 
 struct ChildResult {
   int exit_status = -1;  // -1 when it did not exit normally
-  int signal = 0;
+  int signal = 0;        // POSIX: the signal that ended it
   bool timed_out = false;  // killed after the deadline
   std::string stdout_bytes;
   std::string stderr_bytes;
@@ -33,6 +41,28 @@ struct ChildResult {
 // Runs the child to its end with pipes for all three standard streams.
 ChildResult run_child(const ChildOptions& options);
 
+#ifdef _WIN32
+// A child with pipes, as run_child starts it, that the test may end at any moment.
+class StartedChild {
+ public:
+  explicit StartedChild(const ChildOptions& options);
+  ~StartedChild();  // ends the child if it is still running
+  StartedChild(const StartedChild&) = delete;
+  StartedChild& operator=(const StartedChild&) = delete;
+
+  // TerminateProcess, as the task manager or a power cut ends a program: nothing of it runs
+  // any more. Returns once the child has gone.
+  void terminate();
+  // Waits for the child's end, reading its output; it is killed after the deadline.
+  ChildResult wait();
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+#endif
+
+#ifndef _WIN32
 // The child on a pseudo-terminal, for what only a terminal shows (raw keys, Ctrl-C).
 class TerminalChild {
  public:
@@ -58,8 +88,10 @@ class TerminalChild {
   pid_t pid_ = -1;
   std::string output_;
 };
+#endif
 
-// The environment for the program: a PATH of `bin_dirs` then the system's, a fixed time zone.
+// The environment for the program: a PATH of `bin_dirs` then the system's, and what else the
+// platform's programs need (POSIX: a fixed time zone and locale; Windows: COMSPEC, SystemRoot).
 std::map<std::string, std::string> base_environment(const std::vector<std::string>& bin_dirs);
 
 std::string read_file(const std::filesystem::path& path);

@@ -10,6 +10,13 @@ namespace replypad::testing {
 
 namespace {
 
+// What ends a directory in a path.
+#ifdef _WIN32
+constexpr const char* kSeparators = "/\\";
+#else
+constexpr const char* kSeparators = "/";
+#endif
+
 class FakePad : public RandomAccessFile {
  public:
   FakePad(FakeFileSystem& fs, std::string path) : fs_(fs), path_(std::move(path)) {
@@ -112,10 +119,10 @@ std::string FakeFileSystem::find_ignoring_case(const std::string& path) {
       if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     return s;
   };
-  const std::size_t slash = path.find_last_of('/');
+  const std::size_t slash = path.find_last_of(kSeparators);
   const std::string dir = slash == std::string::npos ? "" : path.substr(0, slash + 1);
   for (const auto& [name, bytes] : files) {
-    const std::size_t s = name.find_last_of('/');
+    const std::size_t s = name.find_last_of(kSeparators);
     const std::string name_dir = s == std::string::npos ? "" : name.substr(0, s + 1);
     if (name_dir == dir && lower(name) == lower(path)) return name;
   }

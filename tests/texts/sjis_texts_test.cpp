@@ -1,6 +1,12 @@
-// Every text the program writes is the exact CP932 form of the readable text kept beside it.
+// Every text the program writes is the exact CP932 form of the readable text kept beside it,
+// by iconv's table on POSIX and by the system's own on Windows.
 #include <gtest/gtest.h>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <iconv.h>
+#endif
 
 #include <vector>
 
@@ -16,6 +22,23 @@
 namespace replypad {
 namespace {
 
+#ifdef _WIN32
+// Windows's own table of code page 932, through UTF-16.
+std::string to_cp932(std::string_view utf8) {
+  const int size = static_cast<int>(utf8.size());
+  std::wstring wide(utf8.size(), L'\0');
+  wide.resize(static_cast<std::size_t>(
+      MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), size, wide.data(), size)));
+  EXPECT_FALSE(wide.empty()) << "not UTF-8: " << utf8;
+  std::string out(wide.size() * 2, '\0');
+  BOOL lost = FALSE;
+  out.resize(static_cast<std::size_t>(
+      WideCharToMultiByte(932, 0, wide.data(), static_cast<int>(wide.size()), out.data(),
+                          static_cast<int>(out.size()), nullptr, &lost)));
+  EXPECT_FALSE(lost) << "not convertible: " << utf8;
+  return out;
+}
+#else
 std::string to_cp932(std::string_view utf8) {
   iconv_t cd = iconv_open("CP932", "UTF-8");
   EXPECT_NE(cd, reinterpret_cast<iconv_t>(-1));
@@ -29,6 +52,7 @@ std::string to_cp932(std::string_view utf8) {
   out.resize(out.size() - out_left);
   return out;
 }
+#endif
 
 std::vector<SjisText> all_texts() {
   std::vector<SjisText> texts{kConfirmText, kBatchPrompt};

@@ -1,0 +1,128 @@
+// The PAD file never keeps a torn template on Windows either: a run ended by TerminateProcess
+// at many moments of a long quote, then --recover and one more run, leaves the former bytes or
+// whole templates; a run that finds a dead run's journal puts the file back itself.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "support/child_process.hpp"
+
+namespace replypad::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using std::chrono::steady_clock;
+
+class WindowsCrashSafety : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    write_file(dir.path() / "QK.CTL", "EDIT:\r\n");
+    // No date or time in the template, so that every run writes the same bytes.
+    write_file(dir.path() / "QKRTB.CTL", "PAD:ON\r\nINYOU:> \r\nSANSYO:ON\r\n");
+    options.argv = {REPLYPAD_BINARY, "-rtb", "-fGENE0042TARO000001", "article.txt", "reply.pad"};
+    options.directory = dir.path();
+    options.environment = base_environment({});
+    options.stdin_bytes = "0";
+  }
+
+  fs::path pad() const { return dir.path() / "reply.pad"; }
+  fs::path journal() const { return dir.path() / "reply.pad-journal"; }
+
+  void write_long_article() {
+    std::string article = "Subject : a long thread\r\n";
+    for (int i = 0; article.size() < (24u << 20); ++i)
+      article +=
+          "line " + std::to_string(i) + " of a thread quoted whole, to make the append long\r\n";
+    write_file(dir.path() / "article.txt", article);
+  }
+
+  bool journal_appears() const {
+    for (int i = 0; i < 2000 && !fs::exists(journal()); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return fs::exists(journal());
+  }
+
+  ChildResult recover() {
+    ChildOptions recovering = options;
+    recovering.argv = {REPLYPAD_BINARY, "--recover", "reply.pad"};
+    recovering.stdin_bytes.clear();
+    return run_child(recovering);
+  }
+
+  TempDir dir;
+  ChildOptions options;
+};
+
+TEST_F(WindowsCrashSafety, TerminatedAnywhereInALongQuoteLeavesNoTornTemplate) {
+  write_long_article();
+  const std::string former = "years of replies\r\n\x1a";
+  const std::string kept = former.substr(0, former.size() - 1);  // the Ctrl-Z is overwritten
+
+  // A clean run gives the template and how long a run takes here.
+  write_file(pad(), former);
+  const auto started = steady_clock::now();
+  ASSERT_EQ(run_child(options).exit_status, 0);
+  const auto clean_run = steady_clock::now() - started;
+  const std::string whole = read_file(pad()).substr(kept.size());
+  ASSERT_GT(whole.size(), std::string::size_type{24u << 20});
+
+  constexpr int kMoments = 12;
+  int taken_back = 0;
+  for (int moment = 0; moment < kMoments; ++moment) {
+    SCOPED_TRACE(moment);
+    write_file(pad(), former);
+    {
+      StartedChild child(options);
+      std::this_thread::sleep_for(clean_run * moment / kMoments);
+      child.terminate();
+    }
+    const bool torn = fs::exists(journal());
+    const ChildResult recovered = recover();
+    EXPECT_EQ(recovered.exit_status, 0);
+    const std::string after = read_file(pad());
+    EXPECT_TRUE(after == former || after == kept + whole)
+        << "the PAD file holds " << after.size() << " bytes";
+    EXPECT_FALSE(fs::exists(journal()));
+    if (torn) {
+      ++taken_back;
+      EXPECT_EQ(after, former);
+      EXPECT_EQ(recovered.stderr_bytes,
+                "replypad: the PAD file 'reply.pad' was put back to its former " +
+                    std::to_string(former.size()) +
+                    " bytes: an earlier run ended in the middle of a template\n");
+    }
+    // The next run appends one whole template after whatever the ended one left whole.
+    EXPECT_EQ(run_child(options).exit_status, 0);
+    const std::string final_bytes = read_file(pad());
+    EXPECT_TRUE(final_bytes == kept + whole || final_bytes == kept + whole + whole);
+  }
+  // Some moments fall in the middle of the append; otherwise this test would prove nothing.
+  EXPECT_GT(taken_back, 0);
+}
+
+TEST_F(WindowsCrashSafety, NextRunTakesBackWhatATerminatedRunLeft) {
+  write_long_article();
+  write_file(pad(), "years of replies\r\n");
+  {
+    StartedChild child(options);
+    ASSERT_TRUE(journal_appears()) << "the run ended before it could be ended";
+    child.terminate();
+  }
+  ASSERT_TRUE(fs::exists(journal()));
+
+  write_file(dir.path() / "article.txt", "Subject : hello\r\nbody\r\n");
+  options.stdin_bytes = "\x1b";  // the user cancels: the file is still put back
+  const ChildResult result = run_child(options);
+  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_EQ(result.stderr_bytes,
+            "replypad: the PAD file 'reply.pad' was put back to its former 18 bytes: an earlier "
+            "run ended in the middle of a template\n");
+  EXPECT_EQ(read_file(pad()), "years of replies\r\n");
+  EXPECT_FALSE(fs::exists(journal()));
+}
+
+}  // namespace
+}  // namespace replypad::testing
