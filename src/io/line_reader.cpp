@@ -1,6 +1,9 @@
 // Line reading over a byte source, with the text-mode rules of the files this program shares.
 #include "io/line_reader.hpp"
 
+#include <algorithm>
+#include <cstring>
+
 namespace replypad {
 
 namespace {
@@ -38,6 +41,20 @@ bool LineReader::next_byte(char& byte) {
 
 bool LineReader::read_line(std::string& line, std::size_t max_bytes) {
   line.clear();
+  if (mode_ == LineMode::binary) {
+    // The quoted body comes this way: whole runs of the buffer up to the LF, not byte by byte.
+    while (line.size() < max_bytes && (begin_ != end_ || fill())) {
+      const char* start = buffer_.data() + begin_;
+      const std::size_t room = std::min(max_bytes - line.size(), end_ - begin_);
+      const void* lf = std::memchr(start, '\n', room);
+      const std::size_t take =
+          lf != nullptr ? static_cast<std::size_t>(static_cast<const char*>(lf) - start) + 1 : room;
+      line.append(start, take);
+      begin_ += take;
+      if (lf != nullptr) break;
+    }
+    return !line.empty();
+  }
   char byte = 0;
   while (line.size() < max_bytes && next_byte(byte)) {
     line.push_back(byte);

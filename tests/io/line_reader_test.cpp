@@ -93,7 +93,7 @@ TEST(LineReader, LineEndsAndEndOfFileInBothModes) {
       {"empty source", "", LineMode::text, {}},
   };
   // One byte a read puts every CR at the end of a read, its LF at the start of the next.
-  for (const std::size_t step : {std::size_t{1}, std::size_t{1} << 20}) {
+  for (const std::size_t step : {std::size_t{1}, std::size_t{7}, std::size_t{1} << 20}) {
     for (const auto& c : cases) {
       SCOPED_TRACE(std::string(c.name) + ", step " + std::to_string(step));
       EXPECT_EQ(read_all(c.bytes, c.mode, 255, step), c.lines);
@@ -129,7 +129,7 @@ TEST(LineReader, LongLinesComeInPieces) {
        79,
        {c79.substr(1) + "\r", "\n"}},
   };
-  for (const std::size_t step : {std::size_t{1}, std::size_t{1} << 20}) {
+  for (const std::size_t step : {std::size_t{1}, std::size_t{7}, std::size_t{1} << 20}) {
     for (const auto& c : cases) {
       SCOPED_TRACE(std::string(c.name) + ", step " + std::to_string(step));
       EXPECT_EQ(read_all(c.bytes, c.mode, c.max, step), c.lines);
