@@ -7,60 +7,101 @@
 namespace replypad {
 
 namespace {
-constexpr std::size_t kChunk = 64 * 1024;
 constexpr char kCtrlZ = 26;
+
+const char* find_byte(const char* from, std::size_t size, char byte) {
+  return static_cast<const char*>(std::memchr(from, byte, size));
+}
 }  // namespace
 
-LineReader::LineReader(ByteSource& source, LineMode mode)
-    : source_(source), mode_(mode), buffer_(kChunk) {}
+LineReader::LineReader(ByteSource& source, LineMode mode, std::size_t buffer_bytes)
+    : source_(source),
+      mode_(mode),
+      // Not zeroed: pages the reads never reach are never touched.
+      buffer_(new char[std::max<std::size_t>(buffer_bytes, 1)]),
+      capacity_(std::max<std::size_t>(buffer_bytes, 1)) {}
 
-bool LineReader::fill() {
-  if (at_end_) return false;
-  begin_ = 0;
-  end_ = source_.read(buffer_.data(), buffer_.size(), status_);
-  if (end_ == 0) at_end_ = true;
-  return end_ != 0;
-}
-
-bool LineReader::next_byte(char& byte) {
-  if (begin_ == end_ && !fill()) return false;
-  byte = buffer_[begin_++];
-  if (mode_ == LineMode::binary) return true;
-  if (byte == kCtrlZ) {
+bool LineReader::line_at_hand(std::size_t max_bytes, std::size_t& length, std::size_t& taken) {
+  char* const start = buffer_.get() + begin_;
+  const std::size_t at_hand = end_ - begin_;
+  if (mode_ == LineMode::binary) {
+    const char* lf = find_byte(start, std::min(at_hand, max_bytes), '\n');
+    if (lf != nullptr) {
+      length = taken = static_cast<std::size_t>(lf - start) + 1;
+    } else if (at_hand >= max_bytes || at_end_) {
+      length = taken = std::min(at_hand, max_bytes);
+    } else {
+      return false;
+    }
+    return true;
+  }
+  // CR LF counts as the one byte it becomes, so the line may span one byte more than it holds.
+  const std::size_t span = std::min(at_hand, max_bytes + 1);
+  const char* lf = find_byte(start, span, '\n');
+  const std::size_t scanned = lf != nullptr ? static_cast<std::size_t>(lf - start) + 1 : span;
+  if (const char* z = find_byte(start, scanned, kCtrlZ)) {
+    // The file ends here; whatever follows is not read.
+    length = static_cast<std::size_t>(z - start);
+    taken = at_hand;
     at_end_ = true;
-    begin_ = end_;
-    return false;
+    return true;
   }
-  if (byte == '\r') {
-    // CR LF is one line end; a CR on its own stays.
-    if (begin_ == end_ && !fill()) return true;
-    if (buffer_[begin_] == '\n') byte = buffer_[begin_++];
+  if (lf != nullptr) {
+    const std::size_t at = static_cast<std::size_t>(lf - start);
+    if (at > 0 && start[at - 1] == '\r') {
+      start[at - 1] = '\n';
+      length = at;
+      taken = at + 1;
+    } else {
+      length = taken = std::min(at + 1, max_bytes);
+    }
+    return true;
   }
+  // A CR as the last byte of the line may still meet its LF in the next byte.
+  const bool decided = at_hand > max_bytes ||
+                       (at_hand == max_bytes && start[max_bytes - 1] != '\r') || at_end_;
+  if (!decided) return false;
+  length = taken = std::min(at_hand, max_bytes);
   return true;
 }
 
+bool LineReader::fill(std::size_t max_bytes) {
+  if (at_end_) return false;
+  // What is left moves to the front, so that a line is always in one piece of the buffer.
+  if (begin_ > 0) {
+    std::memmove(buffer_.get(), buffer_.get() + begin_, end_ - begin_);
+    end_ -= begin_;
+    begin_ = 0;
+  }
+  if (capacity_ < max_bytes + 1) {
+    std::unique_ptr<char[]> larger(new char[max_bytes + 1]);
+    std::memcpy(larger.get(), buffer_.get(), end_);
+    buffer_ = std::move(larger);
+    capacity_ = max_bytes + 1;
+  }
+  const std::size_t n = source_.read(buffer_.get() + end_, capacity_ - end_, status_);
+  if (n == 0) at_end_ = true;
+  end_ += n;
+  return true;
+}
+
+bool LineReader::next_line(std::string_view& line, std::size_t max_bytes) {
+  line = {};
+  if (max_bytes == 0) return false;
+  std::size_t length = 0, taken = 0;
+  while (!line_at_hand(max_bytes, length, taken)) {
+    if (!fill(max_bytes)) break;
+  }
+  line = std::string_view(buffer_.get() + begin_, length);
+  begin_ += taken;
+  return length != 0;
+}
+
 bool LineReader::read_line(std::string& line, std::size_t max_bytes) {
-  line.clear();
-  if (mode_ == LineMode::binary) {
-    // The quoted body comes this way: whole runs of the buffer up to the LF, not byte by byte.
-    while (line.size() < max_bytes && (begin_ != end_ || fill())) {
-      const char* start = buffer_.data() + begin_;
-      const std::size_t room = std::min(max_bytes - line.size(), end_ - begin_);
-      const void* lf = std::memchr(start, '\n', room);
-      const std::size_t take =
-          lf != nullptr ? static_cast<std::size_t>(static_cast<const char*>(lf) - start) + 1 : room;
-      line.append(start, take);
-      begin_ += take;
-      if (lf != nullptr) break;
-    }
-    return !line.empty();
-  }
-  char byte = 0;
-  while (line.size() < max_bytes && next_byte(byte)) {
-    line.push_back(byte);
-    if (byte == '\n') break;
-  }
-  return !line.empty();
+  std::string_view view;
+  const bool got = next_line(view, max_bytes);
+  line.assign(view);
+  return got;
 }
 
 }  // namespace replypad

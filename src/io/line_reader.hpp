@@ -2,8 +2,9 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
-#include <vector>
+#include <string_view>
 
 #include "platform/files.hpp"
 
@@ -16,21 +17,31 @@ enum class LineMode {
 
 class LineReader {
  public:
-  LineReader(ByteSource& source, LineMode mode);
+  static constexpr std::size_t kDefaultBuffer = 128 * 1024;
+
+  // `buffer_bytes`: how much one read of the source asks for.
+  LineReader(ByteSource& source, LineMode mode, std::size_t buffer_bytes = kDefaultBuffer);
 
   // The next line, its line end included, of at most `max_bytes` bytes: a longer line arrives in
   // pieces. False at the end of the file or after a read error (see status()).
   bool read_line(std::string& line, std::size_t max_bytes);
 
+  // The same line as a view into the reader's buffer, valid until the next call: the quoted
+  // body goes from the article to the PAD file without a copy of its own.
+  bool next_line(std::string_view& line, std::size_t max_bytes);
+
   const IoStatus& status() const { return status_; }
 
  private:
-  bool fill();
-  bool next_byte(char& byte);
+  // The length of the next line and of the bytes it takes from the buffer, once the bytes at
+  // hand decide them.
+  bool line_at_hand(std::size_t max_bytes, std::size_t& length, std::size_t& taken);
+  bool fill(std::size_t max_bytes);
 
   ByteSource& source_;
   LineMode mode_;
-  std::vector<char> buffer_;
+  std::unique_ptr<char[]> buffer_;
+  std::size_t capacity_;
   std::size_t begin_ = 0, end_ = 0;
   bool at_end_ = false;
   IoStatus status_;

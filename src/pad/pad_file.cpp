@@ -3,6 +3,9 @@
 // first byte tells the next run what to put back.
 #include "pad/pad_file.hpp"
 
+#include <algorithm>
+#include <cstring>
+
 #include "io/memory_source.hpp"
 #include "pad/pad_journal.hpp"
 
@@ -11,9 +14,11 @@ namespace replypad {
 namespace {
 
 constexpr char kCtrlZ = 26;
-// Large enough that a template is one write, small enough that a long quote stays in bounded
-// memory.
-constexpr std::size_t kFlushAt = 64 * 1024;
+// The buffer is large enough that a template is one write and a long quote takes few, small
+// enough that the program stays in bounded memory, and a whole number of pages, so that once the
+// first write has brought the end of the file to a page boundary every later write covers whole
+// pages.
+constexpr std::size_t kPageBytes = 4096;
 
 IoStatus failure(std::string reason) { return IoStatus::failure(std::move(reason)); }
 
@@ -176,17 +181,31 @@ PadFile::~PadFile() {
 
 void PadFile::write(std::string_view bytes) {
   if (!status_ || closed_) return;
-  buffer_.append(bytes);
-  if (buffer_.size() >= kFlushAt) flush();
+  if (!buffer_) {
+    // Not zeroed: a short template touches only the pages it fills.
+    buffer_.reset(new char[kBufferBytes]);
+    flush_at_ = kBufferBytes - static_cast<std::size_t>(append_at_ % kPageBytes);
+  }
+  while (!bytes.empty()) {
+    const std::size_t part = std::min(bytes.size(), flush_at_ - buffered_);
+    std::memcpy(buffer_.get() + buffered_, bytes.data(), part);
+    buffered_ += part;
+    bytes.remove_prefix(part);
+    if (buffered_ == flush_at_) {
+      flush();
+      if (!status_) return;
+      flush_at_ = kBufferBytes;
+    }
+  }
 }
 
 void PadFile::flush() {
   // An interrupt ends the append here, at the latest one flush after it came.
   if (status_ && caught_interrupt()) status_ = failure("interrupted");
-  if (!status_ || buffer_.empty()) return;
-  status_ = file_->write_at(append_at_ + written_, buffer_);
-  if (status_) written_ += buffer_.size();
-  buffer_.clear();
+  if (!status_ || buffered_ == 0) return;
+  status_ = file_->write_at(append_at_ + written_, {buffer_.get(), buffered_});
+  if (status_) written_ += buffered_;
+  buffered_ = 0;
 }
 
 IoStatus PadFile::commit() {
@@ -221,7 +240,7 @@ IoStatus PadFile::remove_journal() {
 }
 
 IoStatus PadFile::restore() {
-  buffer_.clear();
+  buffered_ = 0;
   IoStatus result;
   if (created_ == Created::yes) {
     // A file this run created goes again: the user had none before. It goes while the lock is

@@ -25,6 +25,9 @@ IoStatus check_pad_file(FileSystem& files, const std::string& path, PadNotices& 
 
 class PadFile {
  public:
+  // Bytes gathered before a write to the file.
+  static constexpr std::size_t kBufferBytes = 1024 * 1024;
+
   // Opens `path` (creating it when it does not exist, never truncating it), waits for the
   // exclusive lock, takes back what a journal beside it says an earlier run left, writes the
   // journal of this append and finds the append point: over a trailing Ctrl-Z, else at the end.
@@ -63,7 +66,9 @@ class PadFile {
   std::uint64_t append_at_;  // where the template starts: former_size_, or one less over a Ctrl-Z
   bool journaled_;           // a journal beside the file holds the former size until the commit
   std::uint64_t written_ = 0;
-  std::string buffer_;
+  std::unique_ptr<char[]> buffer_;  // made at the first write
+  std::size_t buffered_ = 0;
+  std::size_t flush_at_ = 0;  // the first flush ends on a page boundary of the file
   IoStatus status_;
   bool closed_ = false;
   // From the lock to the close an interrupt is noted and ends the append, which is taken back.

@@ -83,13 +83,11 @@ std::string quote_prefix(const HostProfile& profile, QuoteRule rule,
 
 void write_quoted_body(Run& run, std::string_view prefix, std::size_t max_read) {
   if (run.article_file == nullptr) return;
-  std::string line;
-  std::string quoted;
+  std::string_view line;
   // A failed append takes nothing more: an endless article must not keep the run going.
-  while ((!run.pad || !run.pad->failed()) && run.article_file->read_line(line, max_read)) {
-    quoted.assign(prefix);
-    quoted += line;
-    write_pad_line(run, quoted);
+  while ((!run.pad || !run.pad->failed()) && run.article_file->next_line(line, max_read)) {
+    write_pad_line(run, prefix);
+    write_pad_line(run, line);
   }
 }
 

@@ -49,9 +49,10 @@ std::vector<std::string> read_all(LineReader& reader, std::size_t max) {
 }
 
 std::vector<std::string> read_all(const std::string& bytes, LineMode mode, std::size_t max,
-                                  std::size_t step) {
+                                  std::size_t step,
+                                  std::size_t buffer = LineReader::kDefaultBuffer) {
   StepSource source(bytes, step);
-  LineReader reader(source, mode);
+  LineReader reader(source, mode, buffer);
   auto lines = read_all(reader, max);
   EXPECT_TRUE(reader.status().ok);
   return lines;
@@ -135,6 +136,91 @@ TEST(LineReader, LongLinesComeInPieces) {
       EXPECT_EQ(read_all(c.bytes, c.mode, c.max, step), c.lines);
     }
   }
+}
+
+TEST(LineReader, BufferEndsChangeNothing) {
+  // Every kind of line end and cut, at every distance from the end of the reader's buffer: the
+  // lines must be those of one read of the whole file.
+  const std::string dbcs = "\x82\xa0";  // one Shift JIS character
+  const std::string pieces[] = {"ab\r\n",
+                                "\r\n",
+                                "x\r",
+                                "lone\rcr\n",
+                                "\n",
+                                std::string(254, 'y') + dbcs + "\r\n",  // cut inside the character
+                                std::string(255, 'z') + "\r\n",         // CR LF just past the cut
+                                std::string(254, 'w') + "\r\n",         // CR as the 255th byte
+                                "nul\0byte\r\n"s,
+                                std::string(600, 'v') + "\n"};
+  std::string bytes;
+  for (int round = 0; round < 3; ++round)
+    for (const std::string& piece : pieces) bytes += piece;
+  for (const LineMode mode : {LineMode::text, LineMode::binary}) {
+    for (const std::string& tail : {""s, "\x1a"s, "end\r"s}) {
+      const std::string file = bytes + tail + (mode == LineMode::text ? "after ctrl-z\n" : "");
+      const auto whole = read_all(file, mode, 255, 1 << 20, 1 << 20);
+      for (std::size_t buffer = 256; buffer < 300; ++buffer) {
+        for (const std::size_t step : {std::size_t{1}, std::size_t{13}, std::size_t{1} << 20}) {
+          SCOPED_TRACE("buffer " + std::to_string(buffer) + ", step " + std::to_string(step));
+          ASSERT_EQ(read_all(file, mode, 255, step, buffer), whole);
+        }
+      }
+    }
+  }
+}
+
+TEST(LineReader, KnownLinesAcrossBufferEnds) {
+  const std::string dbcs = "\x82\xa0";
+  const struct {
+    const char* name;
+    std::string bytes;
+    LineMode mode;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"255-byte cut inside a character, text",
+       std::string(254, 'y') + dbcs + "\r\n",
+       LineMode::text,
+       {std::string(254, 'y') + "\x82", "\xa0\n"}},
+      {"255-byte cut inside a character, binary",
+       std::string(254, 'y') + dbcs + "\r\n",
+       LineMode::binary,
+       {std::string(254, 'y') + "\x82", "\xa0\r\n"}},
+      {"CR LF at the cut, text",
+       std::string(254, 'w') + "\r\nz",
+       LineMode::text,
+       {std::string(254, 'w') + "\n", "z"}},
+      {"Ctrl-Z right after a full line, text",
+       std::string(255, 'q') + "\x1a" + "gone\n",
+       LineMode::text,
+       {std::string(255, 'q')}},
+  };
+  // A buffer of 256 bytes puts the end of the buffer at the cut, 257 just past it.
+  for (const std::size_t buffer : {std::size_t{256}, std::size_t{257}, LineReader::kDefaultBuffer}) {
+    for (const std::size_t step : {std::size_t{1}, std::size_t{255}, std::size_t{1} << 20}) {
+      for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + ", buffer " + std::to_string(buffer) + ", step " +
+                     std::to_string(step));
+        EXPECT_EQ(read_all(c.bytes, c.mode, 255, step, buffer), c.lines);
+      }
+    }
+  }
+}
+
+TEST(LineReader, ViewsHoldTheSameLines) {
+  const std::string bytes = "one\r\ntwo\rthree\n" + std::string(300, 'x') + "\r\nlast";
+  StepSource by_view_source(bytes, 5), by_copy_source(bytes, 5);
+  LineReader by_view(by_view_source, LineMode::text, 256);
+  LineReader by_copy(by_copy_source, LineMode::text, 256);
+  std::string_view view;
+  std::string copy;
+  int lines = 0;
+  while (by_view.next_line(view, 255)) {
+    ASSERT_TRUE(by_copy.read_line(copy, 255));
+    EXPECT_EQ(view, copy);
+    ++lines;
+  }
+  EXPECT_FALSE(by_copy.read_line(copy, 255));
+  EXPECT_EQ(lines, 5);
 }
 
 TEST(LineReader, EmptySourceReadsNothing) {

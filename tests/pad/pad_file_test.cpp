@@ -82,13 +82,44 @@ TEST_F(PadFileTest, TemplateLandsAtTheAppendPoint) {
 
 TEST_F(PadFileTest, TemplateWrittenInSeveralWritesAndFlushes) {
   fs.files[kPad] = "old\r\n\x1a";
-  const std::string big = big_template(700);  // 70,000 bytes: more than one buffer
+  const std::string big = big_template(25000);  // 2.5 MB: more than two buffers
   auto pad = open();
   for (std::size_t at = 0; at < big.size(); at += 100)
     pad->write(std::string_view(big).substr(at, 100));
   pad->write("tail");
   EXPECT_TRUE(pad->commit().ok);
   EXPECT_EQ(pad_bytes(), "old\r\n" + big + "tail");
+}
+
+TEST_F(PadFileTest, LongTemplateGoesOutInWholePages) {
+  const std::string big = big_template(25000);
+  // Append points: a new file, over a Ctrl-Z, on a page boundary, just past one.
+  for (const std::size_t former : {std::size_t{0}, std::size_t{6}, std::size_t{4096},
+                                   std::size_t{5000}}) {
+    SCOPED_TRACE("former size " + std::to_string(former));
+    fs.files.clear();
+    fs.pad_writes.clear();
+    std::string before;
+    if (former > 0) before = std::string(former - 1, 'o') + (former == 6 ? '\x1a' : '\n');
+    if (former > 0) fs.files[kPad] = before;
+    auto pad = open();
+    pad->write(big);
+    ASSERT_TRUE(pad->commit().ok);
+    const std::string kept = former == 6 ? before.substr(0, 5) : before;
+    EXPECT_EQ(pad_bytes(), kept + big);
+    const auto& writes = fs.pad_writes;
+    ASSERT_GE(writes.size(), 3u);
+    EXPECT_EQ(writes.front().first, kept.size());
+    for (std::size_t i = 0; i < writes.size(); ++i) {
+      const auto [offset, size] = writes[i];
+      EXPECT_LE(size, PadFile::kBufferBytes);
+      if (i + 1 == writes.size()) continue;  // the last write ends where the template does
+      EXPECT_EQ((offset + size) % 4096, 0u) << "write " << i;
+      if (i > 0) {
+        EXPECT_EQ(size, PadFile::kBufferBytes) << "write " << i;
+      }
+    }
+  }
 }
 
 TEST_F(PadFileTest, LockHeldFromOpenUntilCommitOrRollBack) {
@@ -167,11 +198,12 @@ TEST_F(PadFileTest, FailingSyncRollsBack) {
 
 TEST_F(PadFileTest, LateFailureOfABigTemplateRollsBackWhole) {
   fs.files[kPad] = "old\r\n\x1a";
-  const std::string big = big_template(700);
-  fs.write_budget = 66000;  // the first buffer fits, the rest does not
+  const std::string big = big_template(15000);
+  fs.write_budget = PadFile::kBufferBytes + 1000;  // the first buffer fits, the rest does not
   auto pad = open();
   pad->write(big);
-  ASSERT_GT(pad_bytes()->size(), 65536u) << "the first part should be in the file by now";
+  ASSERT_GT(pad_bytes()->size(), PadFile::kBufferBytes / 2)
+      << "the first part should be in the file by now";
   const IoStatus status = pad->commit();
   EXPECT_FALSE(status.ok);
   EXPECT_EQ(status.reason, kDiskFull);
@@ -182,7 +214,7 @@ TEST_F(PadFileTest, WritesAfterAFailureAreIgnored) {
   fs.files[kPad] = "old\r\n";
   fs.write_budget = 10;
   auto pad = open();
-  pad->write(big_template(700));  // fails at its first flush
+  pad->write(big_template(15000));  // fails at its first flush
   fs.write_budget.reset();        // room again: later writes must still not land
   pad->write("late\r\n");
   const IoStatus status = pad->commit();
@@ -202,8 +234,8 @@ TEST_F(PadFileTest, DestroyedWithoutCommitRollsBack) {
     if (c.before) fs.files[kPad] = *c.before;
     {
       auto pad = open();
-      pad->write(big_template(700));  // part of it reaches the file before the end
-      ASSERT_GT(pad_bytes()->size(), 65536u);
+      pad->write(big_template(15000));  // part of it reaches the file before the end
+      ASSERT_GT(pad_bytes()->size(), PadFile::kBufferBytes / 2);
     }
     EXPECT_EQ(pad_bytes(), c.before);
     EXPECT_FALSE(fs.pad_locked);

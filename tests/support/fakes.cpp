@@ -35,6 +35,7 @@ class FakePad : public RandomAccessFile {
   }
   IoStatus write_at(std::uint64_t offset, std::string_view bytes) override {
     std::string& d = data();
+    fs_.pad_writes.emplace_back(offset, bytes.size());
     if (offset > d.size()) d.resize(offset, '\0');
     std::size_t n = bytes.size();
     const bool grows = offset + n > d.size();

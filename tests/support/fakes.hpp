@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/clock.hpp"
@@ -103,6 +104,7 @@ class FakeFileSystem : public FileSystem {
   }
 
   std::map<std::string, std::string> files;
+  std::vector<std::pair<std::uint64_t, std::size_t>> pad_writes;  // offset and size of each write
   std::optional<std::uint64_t> write_budget;  // bytes the PAD file may still take; then "disk full"
   bool fail_sync = false;
   bool journal_denied = false;  // a new file cannot be made, as in a read-only directory
