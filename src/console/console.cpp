@@ -69,7 +69,7 @@ Console::Console(Terminal& terminal) : terminal_(terminal), mode_(console_mode(t
 
 void Console::locate(int column, int row) {
   if (mode_.screen == Screen::plain) return;
-  terminal_.write("\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H");
+  emit("\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H");
 }
 
 void Console::set_attribute(int code) {
@@ -77,13 +77,33 @@ void Console::set_attribute(int code) {
                      is_colour(code);
   if (!known) code = 0;
   if (mode_.screen == Screen::plain || (!mode_.colours && is_colour(code))) return;
-  terminal_.write("\x1b[" + std::to_string(code) + "m");
+  emit("\x1b[" + std::to_string(code) + "m");
   attribute_set_ = code != 0;
   update_exit_sequence();
 }
 
 void Console::write_console(std::string_view text) {
-  if (!text.empty()) terminal_.write_text(text);
+  if (text.empty()) return;
+  if (gathering_) {
+    if (const auto bytes = terminal_.text_bytes(text)) {
+      pending_ += *bytes;
+      return;
+    }
+    send_pending();
+  }
+  terminal_.write_text(text);
+}
+
+void Console::emit(std::string_view bytes) {
+  if (gathering_)
+    pending_ += bytes;
+  else
+    terminal_.write(bytes);
+}
+
+void Console::send_pending() {
+  if (!pending_.empty()) terminal_.write(pending_);
+  pending_.clear();
 }
 
 int Console::read_key() {
@@ -120,6 +140,9 @@ int Console::ask_on_bottom_line(std::string_view text, int clear_width) {
 }
 
 void Console::draw_question(std::string_view text, int clear_width) {
+  // The question goes out in one write: a viewer reading the pipe, or a slow line, never sees
+  // half of it.
+  gathering_ = true;
   switch (mode_.screen) {
     case Screen::viewer:
       locate(1, kViewerRow);
@@ -129,7 +152,7 @@ void Console::draw_question(std::string_view text, int clear_width) {
     case Screen::dec: {
       const int rows = terminal_.window_rows();
       locate(1, rows > 0 ? rows : kViewerRow);
-      terminal_.write(kClearRow);
+      emit(kClearRow);
       break;
     }
     case Screen::plain:
@@ -137,6 +160,8 @@ void Console::draw_question(std::string_view text, int clear_width) {
   }
   set_attribute(kQuestionAttribute);
   write_console(text);
+  gathering_ = false;
+  send_pending();
   question_showing_ = true;
   update_exit_sequence();
 }

@@ -56,6 +56,9 @@ class Console {
 
  private:
   void draw_question(std::string_view text, int clear_width);
+  // Bytes for the display: gathered while a question is drawn, else written at once.
+  void emit(std::string_view bytes);
+  void send_pending();
   // Tells the platform what would tidy the display if a signal ended the program now.
   void update_exit_sequence();
 
@@ -64,6 +67,8 @@ class Console {
   bool attribute_set_ = false;  // an attribute other than 0 is in force
   bool question_showing_ = false;
   bool editor_running_ = false;
+  bool gathering_ = false;
+  std::string pending_;
 };
 
 }  // namespace replypad

@@ -35,17 +35,33 @@ std::unique_ptr<ByteSource> find_control_file(Run& run, std::string_view name) {
   const std::optional<std::string> search_path = run.services.environment.get("PATH");
   if (!search_path) return nullptr;
 
-  for (const std::string& directory : split_search_path(*search_path)) {
+  const std::vector<std::string> directories = split_search_path(*search_path);
+  auto found = [&](std::string prefix, std::string path, std::unique_ptr<ByteSource> source) {
+    state.control_dir = std::move(prefix);
+    state.control_path = std::move(path);
+    return source;
+  };
+  // The names as they are spelt first, in every directory: listing a directory as large as
+  // /usr/bin for another letter case costs more than the rest of the run.
+  for (const std::string& directory : directories) {
     if (directory.empty()) continue;
-    std::string prefix = directory_prefix(directory);
-    std::string path = prefix;
-    path.append(name).append(".ctl");
-    std::string opened_path;
-    if (auto source = open_any_case(run.services.files, path, &opened_path)) {
-      state.control_dir = std::move(prefix);
-      state.control_path = std::move(opened_path);
-      return source;
+    const std::string prefix = directory_prefix(directory);
+    for (const std::string_view extension : {".CTL", ".ctl"}) {
+      std::string path = prefix;
+      path.append(name).append(extension);
+      IoStatus status;
+      if (auto source = run.services.files.open_for_reading(path, status))
+        return found(prefix, std::move(path), std::move(source));
     }
+  }
+  for (const std::string& directory : directories) {
+    if (directory.empty()) continue;
+    const std::string prefix = directory_prefix(directory);
+    std::string path = run.services.files.find_ignoring_case(prefix + std::string(name) + ".ctl");
+    if (path.empty()) continue;
+    IoStatus status;
+    if (auto source = run.services.files.open_for_reading(path, status))
+      return found(prefix, std::move(path), std::move(source));
   }
   return nullptr;
 }

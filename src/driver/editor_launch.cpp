@@ -3,7 +3,6 @@
 
 #include <array>
 #include <optional>
-#include <ostream>
 #include <string_view>
 
 #include "texts/fields.hpp"
@@ -157,7 +156,7 @@ void choose_editor(Run& run) {
 
 }  // namespace
 
-void launch_editor(Run& run, std::ostream& errors) {
+void launch_editor(Run& run, TextOut& errors) {
   choose_editor(run);
   run.console.before_editor();
   if (run.state.editor_command.empty()) {

@@ -1,9 +1,9 @@
 // Starting the user's editor on the article and the PAD file, at the new template's line.
 #pragma once
 
-#include <ostream>
 #include <string>
 
+#include "platform/text_out.hpp"
 #include "run/context.hpp"
 
 namespace replypad {
@@ -15,6 +15,6 @@ std::string editor_command_line(const RunState& state, PadMode pad_mode);
 
 // Runs the editor (EDIT:, else VISUAL, else EDITOR) and waits, with the cursor shown; says on
 // `errors` when there is none.
-void launch_editor(Run& run, std::ostream& errors);
+void launch_editor(Run& run, TextOut& errors);
 
 }  // namespace replypad

@@ -8,7 +8,6 @@
 #include <cstdio>
 #endif
 
-#include <iostream>
 #include <string>
 #include <vector>
 
@@ -28,9 +27,11 @@ int run_program(int argc, char** argv, Clock& clock) {
   auto files = make_system_file_system();
   auto environment = make_system_environment();
   auto processes = make_system_process_runner();
+  auto output = make_standard_output();
+  auto errors = make_standard_error();
   Services services{*terminal, *files, clock, *environment, *processes};
   const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-  return run(args, services, std::cout, std::cerr);
+  return run(args, services, *output, *errors);
 }
 
 }  // namespace replypad

@@ -65,12 +65,12 @@ long count_pad_lines(Run& run, IoStatus& status) {
   return lines;
 }
 
-void tell_notices(Run& run, std::ostream& errors) {
+void tell_notices(Run& run, TextOut& errors) {
   for (const std::string& notice : run.notices) errors << notice << '\n';
   run.notices.clear();
 }
 
-int fail(Run& run, std::ostream& errors, const std::string& message) {
+int fail(Run& run, TextOut& errors, const std::string& message) {
   if (run.pad) run.pad->roll_back();
   // The error line must not come out in the question's colour.
   run.console.end_of_run();
@@ -81,7 +81,7 @@ int fail(Run& run, std::ostream& errors, const std::string& message) {
 
 // Ctrl-C or a termination request during the append: the append is taken back, then the run
 // ends as the signal would have ended it.
-int end_by_interrupt(Run& run, std::ostream& errors, int signal_number) {
+int end_by_interrupt(Run& run, TextOut& errors, int signal_number) {
   if (run.pad) run.pad->roll_back();
   run.console.end_of_run();
   tell_notices(run, errors);
@@ -92,7 +92,7 @@ std::string cannot_open_pad(const RunState& state, const IoStatus& status) {
   return "replypad: cannot open PAD file '" + state.pad_path + "': " + status.reason;
 }
 
-int recover(const std::string& pad_path, Services& services, std::ostream& errors) {
+int recover(const std::string& pad_path, Services& services, TextOut& errors) {
   PadNotices notices;
   const IoStatus status = check_pad_file(services.files, pad_path, notices);
   for (const std::string& notice : notices) errors << notice << '\n';
@@ -103,8 +103,8 @@ int recover(const std::string& pad_path, Services& services, std::ostream& error
 
 }  // namespace
 
-int run(const std::vector<std::string>& args, Services& services, std::ostream& output,
-        std::ostream& errors) {
+int run(const std::vector<std::string>& args, Services& services, TextOut& output,
+        TextOut& errors) {
   switch (command_line_request(args)) {
     case CommandLineRequest::help:
       output << usage_text();

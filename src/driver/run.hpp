@@ -1,10 +1,10 @@
 // One run from the command line to the editor.
 #pragma once
 
-#include <ostream>
 #include <string>
 #include <vector>
 
+#include "platform/text_out.hpp"
 #include "run/context.hpp"
 #include "texts/sjis_text.hpp"
 
@@ -25,7 +25,7 @@ inline constexpr int kUsageStatus = 2;
 
 // The whole run; returns the exit status. The usage text and the version go to `output`, error
 // lines to `errors`.
-int run(const std::vector<std::string>& args, Services& services, std::ostream& output,
-        std::ostream& errors);
+int run(const std::vector<std::string>& args, Services& services, TextOut& output,
+        TextOut& errors);
 
 }  // namespace replypad

@@ -17,7 +17,7 @@ enum class LineMode {
 
 class LineReader {
  public:
-  static constexpr std::size_t kDefaultBuffer = 128 * 1024;
+  static constexpr std::size_t kDefaultBuffer = 64 * 1024;
 
   // `buffer_bytes`: how much one read of the source asks for.
   LineReader(ByteSource& source, LineMode mode, std::size_t buffer_bytes = kDefaultBuffer);

@@ -179,7 +179,7 @@ PadFile::~PadFile() {
   if (!closed_) roll_back();
 }
 
-void PadFile::write(std::string_view bytes) {
+void PadFile::write_and_flush(std::string_view bytes) {
   if (!status_ || closed_) return;
   if (!buffer_) {
     // Not zeroed: a short template touches only the pages it fills.
@@ -193,10 +193,14 @@ void PadFile::write(std::string_view bytes) {
     bytes.remove_prefix(part);
     if (buffered_ == flush_at_) {
       flush();
-      if (!status_) return;
+      if (!status_) {
+        room_ = 0;
+        return;
+      }
       flush_at_ = kBufferBytes;
     }
   }
+  room_ = flush_at_ - buffered_;
 }
 
 void PadFile::flush() {
@@ -263,6 +267,7 @@ void PadFile::release() {
   file_->close();
   file_.reset();
   closed_ = true;
+  room_ = 0;
   catch_interrupts_.reset();
 }
 

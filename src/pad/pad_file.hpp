@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -40,7 +41,16 @@ class PadFile {
 
   // Appends bytes to the template. Buffered: the file sees them at flushes and at commit().
   // After a failure (a write, an interrupt) nothing more is taken.
-  void write(std::string_view bytes);
+  void write(std::string_view bytes) {
+    // A piece that fits goes in without a call: a long quote is millions of them.
+    if (bytes.size() < room_) {
+      std::memcpy(buffer_.get() + buffered_, bytes.data(), bytes.size());
+      buffered_ += bytes.size();
+      room_ -= bytes.size();
+      return;
+    }
+    write_and_flush(bytes);
+  }
   bool failed() const { return !status_; }
 
   // Writes what is buffered, syncs, removes the journal and closes. On any failure, here or in
@@ -53,6 +63,7 @@ class PadFile {
  private:
   PadFile(FileSystem& files, std::string path, std::unique_ptr<RandomAccessFile> file,
           Created created, std::uint64_t former_size, std::uint64_t append_at, bool journaled);
+  void write_and_flush(std::string_view bytes);
   void flush();
   IoStatus restore();
   IoStatus remove_journal();
@@ -69,6 +80,7 @@ class PadFile {
   std::unique_ptr<char[]> buffer_;  // made at the first write
   std::size_t buffered_ = 0;
   std::size_t flush_at_ = 0;  // the first flush ends on a page boundary of the file
+  std::size_t room_ = 0;      // what write() may still take without a flush; 0 once it takes none
   IoStatus status_;
   bool closed_ = false;
   // From the lock to the close an interrupt is noted and ends the append, which is taken back.

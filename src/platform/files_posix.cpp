@@ -85,7 +85,8 @@ constexpr int kInterruptCheckMs = 200;
 
 class FdSource : public ByteSource {
  public:
-  explicit FdSource(int fd) : fd_(fd) {}
+  // `waits`: a pipe or a device may keep a read waiting; a regular file never does.
+  FdSource(int fd, bool waits) : fd_(fd), waits_(waits) {}
   ~FdSource() override { close_fd(fd_); }
   FdSource(const FdSource&) = delete;
   FdSource& operator=(const FdSource&) = delete;
@@ -97,9 +98,11 @@ class FdSource : public ByteSource {
         status = interrupted();
         return 0;
       }
-      pollfd ready{fd_, POLLIN, 0};
-      const int polled = posix_calls().poll(&ready, 1, kInterruptCheckMs);
-      if (polled == 0 || (polled < 0 && errno == EINTR)) continue;
+      if (waits_) {
+        pollfd ready{fd_, POLLIN, 0};
+        const int polled = posix_calls().poll(&ready, 1, kInterruptCheckMs);
+        if (polled == 0 || (polled < 0 && errno == EINTR)) continue;
+      }
       // Any other failure of the wait is left for the read to tell.
       const ssize_t n = posix_calls().read(fd_, buffer, capacity);
       if (n >= 0) {
@@ -114,7 +117,11 @@ class FdSource : public ByteSource {
 
  private:
   int fd_;
+  bool waits_;
 };
+
+// Writes at least this long are large parts of a long template.
+constexpr std::size_t kWritebackFrom = 256 * 1024;
 
 class FdPad : public RandomAccessFile {
  public:
@@ -145,6 +152,8 @@ class FdPad : public RandomAccessFile {
   }
 
   IoStatus write_at(std::uint64_t offset, std::string_view bytes) override {
+    const std::uint64_t start = offset;
+    const std::size_t size = bytes.size();
     while (!bytes.empty()) {
       const ssize_t n =
           posix_calls().pwrite(fd_, bytes.data(), bytes.size(), static_cast<off_t>(offset));
@@ -154,6 +163,13 @@ class FdPad : public RandomAccessFile {
       bytes.remove_prefix(static_cast<std::size_t>(n));
       offset += static_cast<std::uint64_t>(n);
     }
+#ifdef SYNC_FILE_RANGE_WRITE
+    // A long quote's pages start for the disk now, while the rest is read, so that the sync at
+    // the commit waits only for the last of them. Only a hint: its failure changes nothing.
+    if (size >= kWritebackFrom)
+      ::sync_file_range(fd_, static_cast<off_t>(start), static_cast<off_t>(size),
+                        SYNC_FILE_RANGE_WRITE);
+#endif
     return {};
   }
 
@@ -236,7 +252,7 @@ class SystemFileSystem : public FileSystem {
       return nullptr;
     }
     status = IoStatus::success();
-    return std::make_unique<FdSource>(fd);
+    return std::make_unique<FdSource>(fd, !S_ISREG(info.st_mode));
   }
 
   OpenedPad open_pad(const std::string& path, PadOpen how) override {

@@ -8,6 +8,7 @@
 #include "platform/files.hpp"
 #include "platform/process.hpp"
 #include "platform/terminal.hpp"
+#include "platform/text_out.hpp"
 
 namespace replypad {
 
@@ -16,5 +17,7 @@ std::unique_ptr<FileSystem> make_system_file_system();
 std::unique_ptr<Clock> make_system_clock();
 std::unique_ptr<Environment> make_system_environment();
 std::unique_ptr<ProcessRunner> make_system_process_runner();
+std::unique_ptr<TextOut> make_standard_output();
+std::unique_ptr<TextOut> make_standard_error();
 
 }  // namespace replypad

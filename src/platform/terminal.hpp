@@ -1,6 +1,7 @@
 // The console port: raw bytes and the program's texts out, one key in.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -41,6 +42,9 @@ class Terminal {
   // Writes one of the program's own Shift JIS texts, in the display's character set when the
   // display is a terminal that speaks another one.
   virtual void write_text(std::string_view cp932) = 0;
+  // The bytes write_text() would write for `cp932`, so that they can go out in one write with
+  // others; none when the display takes text another way than as bytes.
+  virtual std::optional<std::string> text_bytes(std::string_view cp932) = 0;
   // Waits for one key without echo. End of input reads as ESC.
   virtual KeyRead read_key(KeyEncoding encoding) = 0;
   // The window's height in rows; 0 when it is not known.

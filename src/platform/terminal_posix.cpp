@@ -171,10 +171,13 @@ void drain_wake_pipe() {
 TerminalTraits read_traits() {
   TerminalTraits traits;
   traits.interactive = ::isatty(kStdout) == 1;
-  // The locale is asked for its character set only; the program itself keeps the "C" rules, so
-  // that no byte of a Shift JIS text is taken for a letter of another alphabet.
-  if (std::setlocale(LC_ALL, "") != nullptr) traits.charset = ::nl_langinfo(CODESET);
-  std::setlocale(LC_ALL, "C");
+  // The locale is asked for its character set only, and only a terminal needs it (a pipe takes
+  // the bytes as they are); the program itself keeps the "C" rules, so that no byte of a Shift
+  // JIS text is taken for a letter of another alphabet.
+  if (traits.interactive) {
+    if (std::setlocale(LC_CTYPE, "") != nullptr) traits.charset = ::nl_langinfo(CODESET);
+    std::setlocale(LC_CTYPE, "C");
+  }
   if (const char* term = std::getenv("TERM")) traits.term = term;
   const char* no_color = std::getenv("NO_COLOR");
   traits.no_color = no_color != nullptr && *no_color != '\0';
@@ -192,15 +195,14 @@ class SystemTerminal : public Terminal {
 
   void write(std::string_view bytes) override { write_all(bytes.data(), bytes.size()); }
 
-  void write_text(std::string_view cp932) override {
+  void write_text(std::string_view cp932) override { write(*text_bytes(cp932)); }
+
+  std::optional<std::string> text_bytes(std::string_view cp932) override {
     if (convert_) {
-      if (const auto shown = cp932_to_charset(cp932, traits_.charset)) {
-        write(*shown);
-        return;
-      }
+      if (auto shown = cp932_to_charset(cp932, traits_.charset)) return shown;
       convert_ = false;  // a character set that the converter does not know: the bytes as they are
     }
-    write(cp932);
+    return std::string(cp932);
   }
 
   KeyRead read_key(KeyEncoding encoding) override {

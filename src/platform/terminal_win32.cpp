@@ -112,6 +112,12 @@ class SystemTerminal : public Terminal {
 
   void write(std::string_view bytes) override { write_all(bytes.data(), bytes.size()); }
 
+  std::optional<std::string> text_bytes(std::string_view cp932) override {
+    DWORD mode = 0;
+    if (traits_.interactive && console_mode_of(standard_output(), mode)) return std::nullopt;
+    return std::string(cp932);
+  }
+
   void write_text(std::string_view cp932) override {
     const HANDLE out = standard_output();
     DWORD mode = 0;

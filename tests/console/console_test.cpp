@@ -157,6 +157,7 @@ TEST(BottomLineQuestion, IsDrawnAsTheDisplayTakesIt) {
     EXPECT_EQ(terminal.output, c.output);
     ASSERT_EQ(terminal.read_with.size(), 1u);
     EXPECT_EQ(terminal.read_with[0].exit_sequence, c.exit_while_waiting);
+    EXPECT_EQ(terminal.read_with[0].writes, 1) << "the question goes out in one write";
   }
 }
 

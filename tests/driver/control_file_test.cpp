@@ -81,6 +81,25 @@ TEST_F(ControlFileTest, NamesInAnotherLetterCaseAreFound) {
   EXPECT_EQ(read(), (Outcome{"", "qk.ctl", "cwd", "wnif.dat"}));
 }
 
+TEST_F(ControlFileTest, NamesAsSpeltAlongPathNeedNoDirectoryListing) {
+  file("/opt/qk/QK.CTL") = "EDIT:upper\n";
+  set_path({"/usr/bin", "/opt/qk"});
+  files()["QK.CTL"] = "EDIT:cwd\n";
+  EXPECT_EQ(read().editor_command, "cwd");
+  files().erase("QK.CTL");
+  fake_.files.case_searches = 0;
+  const int before_cwd = 1;  // the current directory is still looked through for another case
+  EXPECT_EQ(read(), (Outcome{native_path("/opt/qk/"), native_path("/opt/qk/QK.CTL"), "upper",
+                             native_path("/opt/qk/wnif.dat")}));
+  EXPECT_EQ(fake_.files.case_searches, before_cwd);
+
+  // Another letter case in an earlier directory comes only after every name as spelt.
+  file("/usr/bin/Qk.Ctl") = "EDIT:mixed\n";
+  EXPECT_EQ(read().editor_command, "upper");
+  files().erase(native_path("/opt/qk/QK.CTL"));
+  EXPECT_EQ(read().editor_command, "mixed");
+}
+
 TEST_F(ControlFileTest, LongPathsAreNeitherCutNorTruncated) {
   const std::string far_dir = "/" + std::string(200, 'd');
   file(far_dir + "/QK.ctl") = "EDIT:far\n";

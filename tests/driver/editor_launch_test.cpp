@@ -157,7 +157,7 @@ TEST(EditorLaunch, LaunchShowsTheConsoleLinesAroundTheEditor) {
     replypad::Run launched(services);
     launched.state = state_for(c.editor);
     launched.profile.pad_mode = c.mode;
-    std::ostringstream errors;
+    StringOut errors;
     launch_editor(launched, errors);
     Runs expected = c.runs;
     for (auto& [command_line, console] : expected) command_line = as_run(command_line);
@@ -200,10 +200,10 @@ TEST(EditorLaunch, EditThenVisualThenEditor) {
     fake.environment.values = c.environment;
     fake.run.state = state_for(c.edit);
     fake.run.profile.pad_mode = PadMode::on;
-    std::ostringstream errors;
+    StringOut errors;
     launch_editor(fake.run, errors);
     EXPECT_EQ(fake.processes.commands, as_run(c.commands));
-    EXPECT_EQ(errors.str(), c.errors);
+    EXPECT_EQ(errors.text, c.errors);
   }
 }
 

@@ -110,10 +110,10 @@ class RunDirectory {
     environment.values["PATH"] = search_path_;
     FakeProcessRunner processes;
     Services services{terminal, *files, clock, environment, processes};
-    std::ostringstream output, errors;
+    StringOut output, errors;
     Outcome outcome;
     outcome.status = run(args_, services, output, errors);
-    outcome.errors = errors.str();
+    outcome.errors = errors.text;
     if (fs::exists(dir_ / kPadName)) outcome.pad = read_file(dir_ / kPadName);
     outcome.journal_left = fs::exists(dir_ / journal_path(kPadName));
     outcome.commands = processes.commands;

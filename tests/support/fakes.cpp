@@ -115,6 +115,7 @@ IoStatus FakeFileSystem::create_file(const std::string& path, std::string_view b
 }
 
 std::string FakeFileSystem::find_ignoring_case(const std::string& path) {
+  ++case_searches;
   auto lower = [](std::string s) {
     for (char& c : s)
       if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');

@@ -30,10 +30,16 @@ class FakeTerminal : public Terminal {
     for (char key : keys) presses.push_back({KeyRead::Kind::key, std::string(1, key)});
   }
   const TerminalTraits& traits() const override { return fake_traits; }
-  void write(std::string_view bytes) override { output.append(bytes); }
-  void write_text(std::string_view cp932) override { output.append(cp932); }
+  void write(std::string_view bytes) override {
+    output.append(bytes);
+    ++writes;
+  }
+  void write_text(std::string_view cp932) override { write(cp932); }
+  std::optional<std::string> text_bytes(std::string_view cp932) override {
+    return std::string(cp932);
+  }
   KeyRead read_key(KeyEncoding encoding) override {
-    read_with.push_back({encoding, exit_sequence});
+    read_with.push_back({encoding, exit_sequence, writes});
     if (presses.empty()) return {KeyRead::Kind::key, std::string(1, kKeyEscape)};
     KeyRead next = presses.front();
     presses.pop_front();
@@ -48,11 +54,13 @@ class FakeTerminal : public Terminal {
   int rows = 0;
   int rows_after_resize = 0;  // the window's height once a resize has been read
   std::string output;
+  int writes = 0;  // calls of write() and write_text()
   std::string exit_sequence;
   // How each key was read, and what a signal would have written meanwhile.
   struct Read {
     KeyEncoding encoding;
     std::string exit_sequence;
+    int writes;  // writes made before this read
   };
   std::vector<Read> read_with;
 };
@@ -105,6 +113,7 @@ class FakeFileSystem : public FileSystem {
 
   std::map<std::string, std::string> files;
   std::vector<std::pair<std::uint64_t, std::size_t>> pad_writes;  // offset and size of each write
+  int case_searches = 0;  // calls of find_ignoring_case(): directory listings on a real system
   std::optional<std::uint64_t> write_budget;  // bytes the PAD file may still take; then "disk full"
   bool fail_sync = false;
   bool journal_denied = false;  // a new file cannot be made, as in a read-only directory
