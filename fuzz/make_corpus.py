@@ -163,7 +163,8 @@ def line_macro_seed(line: bytes) -> bytes:
 
 def collect():
     corpora = {name: {} for name in ("calendar", "control_lines", "control_text", "host_profile",
-                                     "line_macros", "nif_header", "title_file", "writer")}
+                                     "line_macros", "nif_header", "quoted_lines", "title_file",
+                                     "writer")}
     for path in sorted(p for p in CASES.iterdir() if (p / "work").is_dir()):
         case = Case(path)
         seed = f"e2e-{case.name}"
@@ -177,8 +178,12 @@ def collect():
             corpora["control_text"][seed + "-profile"] = profile
             for n, line in enumerate(profile_macro_lines(profile)):
                 corpora["line_macros"][f"{seed}-{n}"] = line_macro_seed(line)
+        article = case.read(case.article) if case.article else None
+        if article is not None:
+            # Ending there, pieces of 255 bytes, a room of 4096, the mark "> ".
+            corpora["quoted_lines"][seed] = (bytes([1]) + struct.pack("<HH", 255, 4096)
+                                             + field(b"> ") + article)
         if case.host == "nif":
-            article = case.read(case.article)
             if article is not None:
                 corpora["nif_header"][seed] = article
             title = case.read(case.title_file_name())

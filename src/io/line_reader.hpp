@@ -32,6 +32,16 @@ class LineReader {
 
   const IoStatus& status() const { return status_; }
 
+  // For a reader that takes many lines at once: the bytes read and not yet taken (none in text
+  // mode, whose lines change as they are read), whether the file has more, and taking `count` of
+  // them as next_line() would have.
+  std::string_view bytes_at_hand() const {
+    if (mode_ != LineMode::binary) return {};
+    return {buffer_.get() + begin_, end_ - begin_};
+  }
+  bool source_ended() const { return at_end_; }
+  void take(std::size_t count) { begin_ += count; }
+
  private:
   // The length of the next line and of the bytes it takes from the buffer, once the bytes at
   // hand decide them.

@@ -53,6 +53,16 @@ class PadFile {
   }
   bool failed() const { return !status_; }
 
+  // The buffer's free bytes, for a writer that puts bytes in place (a long quote): room() bytes
+  // at space(), none before the first write() or after a failure; wrote(n), n < room(), adds
+  // them to the template.
+  char* space() { return buffer_.get() + buffered_; }
+  std::size_t room() const { return room_; }
+  void wrote(std::size_t count) {
+    buffered_ += count;
+    room_ -= count;
+  }
+
   // Writes what is buffered, syncs, removes the journal and closes. On any failure, here or in
   // an earlier write, the file is put back to its former bytes and the first failure is returned.
   IoStatus commit();

@@ -1,6 +1,7 @@
 // The prompt, the PAD lines and the small text rules that every template writer shares.
 #include "pad/template_steps.hpp"
 
+#include "io/quoted_lines.hpp"
 #include "texts/fields.hpp"
 
 namespace replypad {
@@ -83,9 +84,20 @@ std::string quote_prefix(const HostProfile& profile, QuoteRule rule,
 
 void write_quoted_body(Run& run, std::string_view prefix, std::size_t max_read) {
   if (run.article_file == nullptr) return;
+  LineReader& article = *run.article_file;
   std::string_view line;
   // A failed append takes nothing more: an endless article must not keep the run going.
-  while ((!run.pad || !run.pad->failed()) && run.article_file->next_line(line, max_read)) {
+  while (!run.pad || !run.pad->failed()) {
+    if (run.pad) {
+      // The lines at hand straight into the PAD buffer, as many as it has room for.
+      const QuotedLines quoted = quote_lines(article.bytes_at_hand(), article.source_ended(),
+                                             prefix, max_read, run.pad->space(), run.pad->room());
+      article.take(quoted.taken);
+      run.pad->wrote(quoted.written);
+      if (quoted.taken != 0) continue;
+    }
+    // A line that needs the next read, or the room of the next flush.
+    if (!article.next_line(line, max_read)) break;
     write_pad_line(run, prefix);
     write_pad_line(run, line);
   }

@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 
+#include "io/memory_source.hpp"
+#include "pad/pad_file.hpp"
 #include "support/fakes.hpp"
 
 namespace replypad {
@@ -138,6 +142,56 @@ TEST(TemplateSteps, WriteQuotedBodyPrefixesEveryPiece) {
   EXPECT_EQ(fake.files.files[kPad], "#7:one\r\n#7:" + std::string(255, 'y') +
                                         "#7:" + std::string(45, 'y') + "\r\n#7:\r\n#7:last");
   EXPECT_EQ(fake.terminal.output, "");
+}
+
+// Hands out its bytes in reads of changing lengths, as a pipe does.
+class UnevenSource : public ByteSource {
+ public:
+  explicit UnevenSource(std::string bytes) : bytes_(std::move(bytes)) {}
+  std::size_t read(char* buffer, std::size_t capacity, IoStatus& status) override {
+    status = IoStatus::success();
+    const std::size_t step = kSteps[reads_++ % std::size(kSteps)];
+    const std::size_t n = std::min({capacity, step, bytes_.size() - at_});
+    std::memcpy(buffer, bytes_.data() + at_, n);
+    at_ += n;
+    return n;
+  }
+
+ private:
+  static constexpr std::size_t kSteps[] = {1, 70000, 255, 4096, 100003, 17};
+  std::string bytes_;
+  std::size_t at_ = 0;
+  std::size_t reads_ = 0;
+};
+
+TEST(TemplateSteps, LongQuoteCrossesReadsAndFlushesWithEveryPieceWhole) {
+  // Several PAD buffers of lines around the piece length, after a PAD file of odd length, read
+  // in uneven pieces: the same bytes as prefix and piece one by one.
+  std::string article;
+  for (std::size_t i = 0; article.size() < 3 * PadFile::kBufferBytes; ++i)
+    article += std::string((i * 37) % 300, static_cast<char>('a' + i % 26)) +
+               (i % 5 == 0 ? "\n" : "\r\n");
+  article += "no line end";
+  const std::string former = "old line\r\n" + std::string(999, 'o');
+  for (const std::string prefix : {"> ", "#1234:", ""}) {
+    SCOPED_TRACE("prefix '" + prefix + "'");
+    testing::FakeRun fake;
+    fake.files.files[kPad] = former;
+    fake.run.state.pad_path = kPad;
+    ASSERT_TRUE(open_pad_file(fake.run));
+    write_pad_text_line(fake.run, "*RES");
+    UnevenSource source(article);
+    LineReader reader(source, LineMode::binary);
+    fake.run.article_file = &reader;
+    write_quoted_body(fake.run, prefix, 255);
+    ASSERT_TRUE(fake.run.pad->commit().ok);
+
+    MemorySource again(article);
+    LineReader pieces(again, LineMode::binary);
+    std::string expected = former + "*RES\r\n";
+    for (std::string piece; pieces.read_line(piece, 255);) expected += prefix + piece;
+    EXPECT_EQ(fake.files.files[kPad], expected);
+  }
 }
 
 TEST(TemplateSteps, WriteQuotedBodyWithoutArticleWritesNothing) {
