@@ -26,9 +26,9 @@ std::string check_advice(const std::string& journal) {
   return "; check the end of the PAD file, then remove '" + journal + "'";
 }
 
-// Reads the journal beside `pad_path`, if there is one.
+// Reads the journal beside `pad_path`, if there is one. `empty`: it is there and holds nothing.
 IoStatus read_journal(FileSystem& files, const std::string& pad_path,
-                      std::optional<PadJournal>& journal) {
+                      std::optional<PadJournal>& journal, bool& empty) {
   const std::string path = journal_path(pad_path);
   IoStatus status;
   const PathKind kind = files.path_kind(path, status);
@@ -39,6 +39,8 @@ IoStatus read_journal(FileSystem& files, const std::string& pad_path,
   if (!source) return failure("cannot read its journal '" + path + "': " + status.reason);
   const std::string text = read_whole(*source, status);
   if (!status) return failure("cannot read its journal '" + path + "': " + status.reason);
+  empty = text.empty();
+  if (empty) return {};
   journal = parse_journal(text);
   if (!journal) return failure("its journal '" + path + "' is damaged" + check_advice(path));
   return {};
@@ -49,9 +51,20 @@ IoStatus read_journal(FileSystem& files, const std::string& pad_path,
 IoStatus take_back(FileSystem& files, RandomAccessFile& file, const std::string& pad_path,
                    PadNotices& notices, bool& created) {
   std::optional<PadJournal> journal;
-  IoStatus status = read_journal(files, pad_path, journal);
-  if (!status || !journal) return status;
+  bool empty = false;
+  IoStatus status = read_journal(files, pad_path, journal, empty);
   const std::string path = journal_path(pad_path);
+  if (status && empty) {
+    // A run that ended between making its journal and writing it, in one write: it had not
+    // touched the PAD file, which a journal comes before. Nothing to put back.
+    status = files.remove_file(path);
+    if (status) status = files.sync_directory_of(path);
+    if (!status) return failure("cannot remove its empty journal '" + path + "': " + status.reason);
+    notices.push_back("replypad: removed the empty journal '" + path +
+                      "' of a run that ended before it wrote to the PAD file");
+    return {};
+  }
+  if (!status || !journal) return status;
   if (journal->identity != file.identity())
     return failure("its journal '" + path +
                    "' is of another file (the PAD file was replaced since)" + check_advice(path));

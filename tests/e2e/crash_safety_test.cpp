@@ -201,10 +201,15 @@ TEST_F(CrashSafety, KilledAnywhereInALongQuoteLeavesNoTornTemplate) {
     if (torn) {
       ++taken_back;
       EXPECT_EQ(after, former);
-      EXPECT_EQ(recovered.stderr_bytes,
-                "replypad: the PAD file 'reply.pad' was put back to its former " +
-                    std::to_string(former.size()) +
-                    " bytes: an earlier run ended in the middle of a template\n");
+      // A run ended between making its journal and writing it leaves the journal empty.
+      const std::string put_back = "replypad: the PAD file 'reply.pad' was put back to its former " +
+                                   std::to_string(former.size()) +
+                                   " bytes: an earlier run ended in the middle of a template\n";
+      const std::string removed =
+          "replypad: removed the empty journal 'reply.pad-journal' of a run that ended before it "
+          "wrote to the PAD file\n";
+      EXPECT_TRUE(recovered.stderr_bytes == put_back || recovered.stderr_bytes == removed)
+          << recovered.stderr_bytes;
     }
     // The next run appends one whole template after whatever the killed one left whole.
     TerminalChild next(options);
@@ -220,12 +225,14 @@ TEST_F(CrashSafety, KilledAnywhereInALongQuoteLeavesNoTornTemplate) {
 // A run that finds a dead run's journal puts the file back itself before it counts the lines.
 TEST_F(CrashSafety, NextRunTakesBackWhatAKilledRunLeft) {
   std::string article = "Subject : a long thread\r\n";
-  while (article.size() < (8u << 20)) article += "a line of a thread quoted whole\r\n";
+  while (article.size() < (32u << 20)) article += "a line of a thread quoted whole\r\n";
   write_file(dir.path() / "article.txt", article);
   write_file(pad(), "years of replies\r\n");
   TerminalChild child(options);
   answer(child);
-  for (int i = 0; i < 400 && !fs::exists(journal()); ++i) usleep(5000);
+  // Killed once the append has begun, so that there is a template to take back.
+  for (int i = 0; i < 20000 && !(fs::exists(journal()) && fs::file_size(pad()) > 18); ++i)
+    usleep(200);
   kill(child.pid(), SIGKILL);
   child.wait();
   ASSERT_TRUE(fs::exists(journal())) << "the run ended before it could be killed";

@@ -40,8 +40,8 @@ class WindowsCrashSafety : public ::testing::Test {
   }
 
   bool journal_appears() const {
-    for (int i = 0; i < 2000 && !fs::exists(journal()); ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    for (int i = 0; i < 10000 && !fs::exists(journal()); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return fs::exists(journal());
   }
 
@@ -61,11 +61,17 @@ TEST_F(WindowsCrashSafety, TerminatedAnywhereInALongQuoteLeavesNoTornTemplate) {
   const std::string former = "years of replies\r\n\x1a";
   const std::string kept = former.substr(0, former.size() - 1);  // the Ctrl-Z is overwritten
 
-  // A clean run gives the template and how long a run takes here.
+  // A clean run gives the template and how long its append takes here, from the journal's
+  // making to the run's end: the moments fall in the append, however long the start takes.
   write_file(pad(), former);
-  const auto started = steady_clock::now();
-  ASSERT_EQ(run_child(options).exit_status, 0);
-  const auto clean_run = steady_clock::now() - started;
+  steady_clock::duration append{};
+  {
+    StartedChild child(options);
+    ASSERT_TRUE(journal_appears());
+    const auto appeared = steady_clock::now();
+    ASSERT_EQ(child.wait().exit_status, 0);
+    append = steady_clock::now() - appeared;
+  }
   const std::string whole = read_file(pad()).substr(kept.size());
   ASSERT_GT(whole.size(), std::string::size_type{24u << 20});
 
@@ -76,7 +82,8 @@ TEST_F(WindowsCrashSafety, TerminatedAnywhereInALongQuoteLeavesNoTornTemplate) {
     write_file(pad(), former);
     {
       StartedChild child(options);
-      std::this_thread::sleep_for(clean_run * moment / kMoments);
+      journal_appears();
+      std::this_thread::sleep_for(append * moment / kMoments);
       child.terminate();
     }
     const bool torn = fs::exists(journal());
@@ -89,10 +96,15 @@ TEST_F(WindowsCrashSafety, TerminatedAnywhereInALongQuoteLeavesNoTornTemplate) {
     if (torn) {
       ++taken_back;
       EXPECT_EQ(after, former);
-      EXPECT_EQ(recovered.stderr_bytes,
-                "replypad: the PAD file 'reply.pad' was put back to its former " +
-                    std::to_string(former.size()) +
-                    " bytes: an earlier run ended in the middle of a template\n");
+      // A run ended between making its journal and writing it leaves the journal empty.
+      const std::string put_back = "replypad: the PAD file 'reply.pad' was put back to its former " +
+                                   std::to_string(former.size()) +
+                                   " bytes: an earlier run ended in the middle of a template\n";
+      const std::string removed =
+          "replypad: removed the empty journal 'reply.pad-journal' of a run that ended before it "
+          "wrote to the PAD file\n";
+      EXPECT_TRUE(recovered.stderr_bytes == put_back || recovered.stderr_bytes == removed)
+          << recovered.stderr_bytes;
     }
     // The next run appends one whole template after whatever the ended one left whole.
     EXPECT_EQ(run_child(options).exit_status, 0);
@@ -109,6 +121,9 @@ TEST_F(WindowsCrashSafety, NextRunTakesBackWhatATerminatedRunLeft) {
   {
     StartedChild child(options);
     ASSERT_TRUE(journal_appears()) << "the run ended before it could be ended";
+    // Once the append has begun, so that there is a template to take back.
+    for (int i = 0; i < 10000 && fs::file_size(pad()) <= 18; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
     child.terminate();
   }
   ASSERT_TRUE(fs::exists(journal()));

@@ -357,7 +357,6 @@ TEST_F(PadFileTest, JournalThatCannotBeTrustedLeavesEverythingAlone) {
   } cases[] = {
       {"damaged", "replypad journal 1\nfile",
        "its journal '/home/u/NIF.PAD-journal' is damaged" + advice},
-      {"empty", "", "its journal '/home/u/NIF.PAD-journal' is damaged" + advice},
       {"of another file", journal_text({"other.pad", 4, false, false}),
        "its journal '/home/u/NIF.PAD-journal' is of another file (the PAD file was replaced "
        "since)" +
@@ -379,6 +378,28 @@ TEST_F(PadFileTest, JournalThatCannotBeTrustedLeavesEverythingAlone) {
     EXPECT_EQ(check_pad_file(fs, kPad, notices).reason, c.reason);
   }
   EXPECT_TRUE(notices.empty());
+}
+
+TEST_F(PadFileTest, EmptyJournalOfARunThatEndedBeforeWritingItGoesWithANotice) {
+  // The journal is made and then written in one write, before the PAD file is touched: a run
+  // that ends in between leaves it empty and the PAD file as it was.
+  const std::string journal = journal_path(kPad);
+  const std::string notice =
+      "replypad: removed the empty journal '/home/u/NIF.PAD-journal' of a run that ended before "
+      "it wrote to the PAD file";
+  fs.files[kPad] = "old\r\n\x1a";
+  fs.files[journal] = "";
+  EXPECT_TRUE(check_pad_file(fs, kPad, notices));
+  EXPECT_EQ(pad_bytes(), "old\r\n\x1a");
+  EXPECT_FALSE(fs.files.count(journal));
+  EXPECT_EQ(notices, PadNotices{notice});
+
+  notices.clear();
+  fs.files[journal] = "";
+  EXPECT_TRUE(append(kTemplate));
+  EXPECT_EQ(pad_bytes(), "old\r\n" + std::string(kTemplate));
+  EXPECT_FALSE(fs.files.count(journal));
+  EXPECT_EQ(notices, PadNotices{notice});
 }
 
 TEST_F(PadFileTest, WithoutRoomForTheJournalTheAppendGoesOnWithAWarning) {
