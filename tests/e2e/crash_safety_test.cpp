@@ -14,6 +14,7 @@
 #include <string>
 #include <thread>
 
+#include "e2e/ended_run_checks.hpp"
 #include "support/child_process.hpp"
 
 namespace replypad::testing {
@@ -193,24 +194,9 @@ TEST_F(CrashSafety, KilledAnywhereInALongQuoteLeavesNoTornTemplate) {
     child.wait();
     const bool torn = fs::exists(journal());
     const ChildResult recovered = recover();
-    EXPECT_EQ(recovered.exit_status, 0);
-    const std::string after = read_file(pad());
-    EXPECT_TRUE(after == former || after == kept + whole)
-        << "the PAD file holds " << after.size() << " bytes";
+    expect_former_or_whole(torn, recovered, read_file(pad()), former, kept + whole);
     EXPECT_FALSE(fs::exists(journal()));
-    if (torn) {
-      ++taken_back;
-      EXPECT_EQ(after, former);
-      // A run ended between making its journal and writing it leaves the journal empty.
-      const std::string put_back = "replypad: the PAD file 'reply.pad' was put back to its former " +
-                                   std::to_string(former.size()) +
-                                   " bytes: an earlier run ended in the middle of a template\n";
-      const std::string removed =
-          "replypad: removed the empty journal 'reply.pad-journal' of a run that ended before it "
-          "wrote to the PAD file\n";
-      EXPECT_TRUE(recovered.stderr_bytes == put_back || recovered.stderr_bytes == removed)
-          << recovered.stderr_bytes;
-    }
+    if (torn) ++taken_back;
     // The next run appends one whole template after whatever the killed one left whole.
     TerminalChild next(options);
     answer(next);

@@ -1,0 +1,34 @@
+// What both crash tests check after a run was ended at some moment of its append and
+// --recover ran: the PAD file holds its former bytes or the whole template, and a journal that
+// was left is reported with the notice that fits it.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/child_process.hpp"
+
+namespace replypad::testing {
+
+// `journal_left`: the ended run left its journal. `after`: the PAD file after --recover.
+inline void expect_former_or_whole(bool journal_left, const ChildResult& recovered,
+                                   const std::string& after, const std::string& former,
+                                   const std::string& with_template) {
+  EXPECT_EQ(recovered.exit_status, 0);
+  EXPECT_TRUE(after == former || after == with_template)
+      << "the PAD file holds " << after.size() << " bytes";
+  if (!journal_left) return;
+  EXPECT_EQ(after, former);
+  // A run ended between making its journal and writing it leaves the journal empty.
+  const std::string put_back = "replypad: the PAD file 'reply.pad' was put back to its former " +
+                               std::to_string(former.size()) +
+                               " bytes: an earlier run ended in the middle of a template\n";
+  const std::string removed =
+      "replypad: removed the empty journal 'reply.pad-journal' of a run that ended before it "
+      "wrote to the PAD file\n";
+  EXPECT_TRUE(recovered.stderr_bytes == put_back || recovered.stderr_bytes == removed)
+      << recovered.stderr_bytes;
+}
+
+}  // namespace replypad::testing
