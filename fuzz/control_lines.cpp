@@ -14,17 +14,15 @@ using replypad::ControlSettings;
 
 ControlSettings parse(std::string bytes) {
   replypad::MemorySource source(std::move(bytes));
-  return replypad::parse_control_lines(source);
+  replypad::Result<ControlSettings> settings = replypad::parse_control_lines(source);
+  FUZZ_CHECK(settings.ok());  // bytes in memory always read
+  return *settings;
 }
 
 // A value ends at its line end: a CR, LF or NUL in it would reach the shell or name another file.
 void check_value(const std::string& value, std::size_t key_size) {
   FUZZ_CHECK(value.find_first_of(std::string_view("\r\n\0", 3)) == std::string::npos);
   FUZZ_CHECK(value.size() + key_size <= replypad::kControlLineMax);
-}
-
-bool same(const ControlSettings& a, const ControlSettings& b) {
-  return a.editor_command == b.editor_command && a.title_file_path == b.title_file_path;
 }
 
 }  // namespace
@@ -42,9 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   // A UTF-8 editor's byte-order mark changes nothing, and a Ctrl-Z ends the file.
-  if (!bytes.starts_with("\xEF\xBB\xBF")) FUZZ_CHECK(same(parse("\xEF\xBB\xBF" + bytes), settings));
-  FUZZ_CHECK(same(parse(bytes + "\x1a"
-                                "EDIT:after\r\nWTITLE:3\r\nWFILEB:after\r\n"),
-                  settings));
+  if (!bytes.starts_with("\xEF\xBB\xBF")) FUZZ_CHECK(parse("\xEF\xBB\xBF" + bytes) == settings);
+  FUZZ_CHECK(parse(bytes + "\x1a"
+                           "EDIT:after\r\nWTITLE:3\r\nWFILEB:after\r\n") == settings);
   return 0;
 }

@@ -46,9 +46,9 @@ replypad::LocalDateTime reading_from(replypad::fuzz::FuzzInput& input) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   replypad::fuzz::FuzzInput input(data, size);
   FixedClock clock(reading_from(input));
-  replypad::ArticleInfo article;
-  article.article_number = input.field();
-  article.sender_id = input.field();
+  const std::string article_number = input.field();
+  const std::string sender_id = input.field();
+  const replypad::MacroFacts article{article_number, sender_id};
   const std::size_t split = input.byte();
   const std::string line = input.rest();
 

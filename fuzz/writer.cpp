@@ -1,5 +1,5 @@
-// Each host's template writer on any article, position string, profile, title file, key and
-// PAD file, run as the driver runs it, over the in-memory fakes of the unit tests.
+// Each host's template on any article, position string, profile, title file, key and PAD file,
+// made by the driver's own steps over the in-memory fakes of the unit tests.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -8,38 +8,20 @@
 #include <string_view>
 
 #include "console/console.hpp"
-#include "driver/host_profile.hpp"
+#include "driver/run.hpp"
 #include "fuzz_input.hpp"
-#include "io/control_text.hpp"
-#include "io/line_reader.hpp"
-#include "io/memory_source.hpp"
-#include "pad/fixed_lines.hpp"
 #include "support/fakes.hpp"
 #include "texts/fields.hpp"
-#include "writers/big_writer.hpp"
-#include "writers/erk_writer.hpp"
-#include "writers/nif/nif_writer.hpp"
-#include "writers/rtb_writer.hpp"
-#include "writers/van_writer.hpp"
+#include "writers/hosts.hpp"
 
 namespace {
 
-using replypad::HostKind;
-using replypad::TemplateResult;
+using replypad::TemplateOutcome;
 
 constexpr const char* kArticlePath = "/log/ART.TXT";
 constexpr const char* kPadPath = "/home/u/REPLY.PAD";
-constexpr const char* kTitlePath = "/ctl/wnif.dat";
-
-struct Host {
-  HostKind kind;
-  TemplateResult (*write)(replypad::Run&);
-};
-constexpr Host kHosts[] = {
-    {HostKind::Rtb, replypad::write_rtb_template}, {HostKind::Erk, replypad::write_erk_template},
-    {HostKind::Big, replypad::write_big_template}, {HostKind::Van, replypad::write_van_template},
-    {HostKind::Nif, replypad::write_nif_template},
-};
+// Without QK.CTL the profile and the title file are looked for in the current directory.
+constexpr const char* kTitlePath = "wnif.dat";
 
 // The byte after the host: what the PAD file, the title file and the terminal are like.
 constexpr std::uint8_t kPadExists = 1;
@@ -90,7 +72,8 @@ void check_fact(const std::string& fact, std::size_t room) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   replypad::fuzz::FuzzInput input(data, size);
-  const Host& host = kHosts[input.byte() % std::size(kHosts)];
+  const std::span<const replypad::Host> hosts = replypad::hosts();
+  const replypad::Host& host = hosts[input.byte() % hosts.size()];
   const std::uint8_t flags = input.byte();
   const std::string key = input.field();
   const std::string position = replypad::cut_text(input.field(), replypad::kPositionMax);
@@ -113,24 +96,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (pad_file) fake.files.files[kPadPath] = *pad_file;
   if (flags & kTitleFileExists) fake.files.files[kTitlePath] = title_file;
   fake.files.files[kArticlePath] = article_bytes;
+  fake.files.files[std::string(host.default_profile) + ".CTL"] = profile_bytes;
 
-  // As the driver reads the profile: UTF-8 converted first; one that cannot be ends the run.
-  const replypad::ControlText profile_text = replypad::control_text_from_bytes(profile_bytes);
-  if (profile_text.problem != replypad::ControlText::Problem::none) return 0;
-  replypad::MemorySource profile_source(profile_text.bytes);
-  replypad::parse_host_profile(profile_source, run.profile);
-
-  run.state.host_kind = host.kind;
   run.state.position = position;
+  run.state.article_path = kArticlePath;
   run.state.pad_path = kPadPath;
-  run.state.title_file_path = kTitlePath;
-  if (host.kind == HostKind::Nif && !replypad::read_nif_titles(run)) return 0;
-
-  replypad::IoStatus status;
-  auto article_source = fake.files.open_for_reading(kArticlePath, status);
-  FUZZ_CHECK(article_source != nullptr);
-  replypad::LineReader article(*article_source, replypad::LineMode::binary);
-  run.article_file = &article;
+  // A profile or a title file that cannot be converted ends the run before any question.
+  if (!replypad::read_settings(run, &host)) return 0;
+  FUZZ_CHECK(replypad::find_template_lines(run, &host));
+  replypad::Result<std::unique_ptr<replypad::ByteSource>> article = replypad::open_article(run);
+  FUZZ_CHECK(article.ok());
+  const replypad::RunState settled = run.state;
 
   // What the fake disk holds besides the PAD file; a run must leave nothing else behind.
   std::set<std::string> others;
@@ -143,14 +119,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return now == others;
   };
 
-  const TemplateResult result = host.write(run);
+  const replypad::Result<TemplateOutcome> outcome =
+      replypad::write_host_template(run, &host, **article);
+  if (!outcome) {
+    // Only the title file, read before the question, can fail on the fake disk.
+    FUZZ_CHECK(host.name == "nif" && fake.terminal.read_with.empty());
+    return 0;
+  }
   // One question at most, answered by one key (a resize only draws it again).
   const std::size_t reads = fake.terminal.read_with.size();
   FUZZ_CHECK(reads == 0 || reads == (flags & kResizeFirst ? 2u : 1u));
   // Once answered, the question leaves nothing that a signal would have to tidy up.
   FUZZ_CHECK(fake.terminal.exit_sequence.empty());
-  // Nothing here can fail: the fake disk takes every byte.
-  FUZZ_CHECK(result != TemplateResult::failed);
+  // The writer changes none of the run's settings but the board name of a BIG position string.
+  if (host.name != "big") FUZZ_CHECK(run.state == settled);
 
   const replypad::ArticleInfo& facts = run.article;
   if (position.find('\n') == std::string::npos) {
@@ -170,17 +152,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   // The PAD file is opened only once a key has picked a reply.
-  FUZZ_CHECK(result == TemplateResult::written);
+  FUZZ_CHECK(*outcome == TemplateOutcome::written);
   const replypad::ConsoleMode mode = replypad::console_mode(fake.terminal.traits());
   const int pressed = flags & kNoKey ? replypad::kKeyEscape : replypad::key_code(key, mode.keys);
   FUZZ_CHECK(pressed == replypad::kKeyEnter || (pressed >= '0' && pressed <= '9'));
   FUZZ_CHECK(reads != 0 && fake.terminal.presses.empty());
 
-  // The closing lines and the commit, as the driver does them.
-  if (run.state.host_kind != HostKind::Erk) replypad::write_ato_block(run);
-  const replypad::IoStatus written = run.pad->commit();
-  FUZZ_CHECK(written.ok);
-  run.pad.reset();
+  // Nothing here can fail: the fake disk takes every byte.
+  FUZZ_CHECK(replypad::commit_template(run));
   FUZZ_CHECK(!fake.files.pad_locked);
   FUZZ_CHECK(nothing_left_behind());
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "calendar/time_format.hpp"
+#include "texts/bytes.hpp"
 
 namespace replypad {
 
@@ -154,7 +155,7 @@ std::string format_date(std::string_view picture, PackedDate date) {
     const std::string_view rest = picture.substr(i);
     auto field = [&](std::size_t width) { return whole.subspan(i, width); };
     std::size_t used = 1;
-    if (is_sjis_lead_byte(rest[0])) {
+    if (is_picture_lead_byte(rest[0])) {
       used = std::min<std::size_t>(2, rest.size());
     } else if (rest.starts_with("JJJJ")) {
       put_text(field(used = 4), era != nullptr ? era->name.bytes : std::string_view{});

@@ -94,12 +94,6 @@ int era_of(PackedDate date);
 // Year within the era (its first year is 1); the Western year when there is no era.
 int era_year(PackedDate date);
 
-// True for a byte that opens a double-byte Shift JIS character.
-constexpr bool is_sjis_lead_byte(char byte) {
-  const auto b = static_cast<unsigned char>(byte);
-  return (b >= 0x80 && b <= 0x9f) || b >= 0xe0;
-}
-
 // Fills the whole field with the low decimal digits of `value`, leading zeros included;
 // higher digits are dropped. 0 fills it with spaces.
 void put_digits(std::span<char> field, std::uint32_t value);

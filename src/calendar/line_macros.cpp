@@ -17,8 +17,7 @@ void append_limited(std::string& out, std::string_view text) {
 }
 
 // The text of one piece: its macro's value, or the piece itself.
-void append_piece(std::string& out, std::string_view piece, const ArticleInfo& article,
-                  Clock& clock) {
+void append_piece(std::string& out, std::string_view piece, const MacroFacts& facts, Clock& clock) {
   // Each macro reads the clock again, as it stands when the piece is reached.
   switch (piece[0]) {
     case 'Y':
@@ -45,9 +44,9 @@ void append_piece(std::string& out, std::string_view piece, const ArticleInfo& a
                             piece[0] == 'W' ? kWeekdayKanji[index].bytes : kWeekdayEnglish[index]);
     }
     case 'N':
-      return append_limited(out, article.article_number);
+      return append_limited(out, facts.article_number);
     case 'I':
-      return append_limited(out, article.sender_id);
+      return append_limited(out, facts.sender_id);
     default:
       return append_limited(out, piece);
   }
@@ -55,14 +54,14 @@ void append_piece(std::string& out, std::string_view piece, const ArticleInfo& a
 
 }  // namespace
 
-std::string expand_line_macros(std::string_view line, const ArticleInfo& article, Clock& clock) {
+std::string expand_line_macros(std::string_view line, const MacroFacts& facts, Clock& clock) {
   std::string out;
   std::size_t start = 0;
   while (out.size() < kExpandedLineMax) {
     start = line.find_first_not_of('*', start);
     if (start == std::string_view::npos) break;
     const std::size_t end = std::min(line.find('*', start), line.size());
-    append_piece(out, line.substr(start, end - start), article, clock);
+    append_piece(out, line.substr(start, end - start), facts, clock);
     start = end;
   }
   return out;

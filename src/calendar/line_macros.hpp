@@ -5,10 +5,15 @@
 #include <string>
 #include <string_view>
 
-#include "run/run_state.hpp"
 #include "platform/clock.hpp"
 
 namespace replypad {
+
+// The article's facts that the macros N and I show.
+struct MacroFacts {
+  std::string_view article_number;
+  std::string_view sender_id;
+};
 
 // Longest line the expansion gives; longer text is cut.
 inline constexpr std::size_t kExpandedLineMax = 127;
@@ -17,8 +22,6 @@ inline constexpr std::size_t kExpandedLineMax = 127;
 //   Y year (2 digits)  H era year  M month  D day  h hour  m minute  s second
 //   W weekday kanji  w English weekday  N article number  I sender id
 // The rest of such a piece is dropped; other pieces stay as they are. The separators vanish.
-std::string expand_line_macros(std::string_view line, const ArticleInfo& article, Clock& clock);
-
-// The MAE and ATO blocks built on this are in pad/fixed_lines.hpp.
+std::string expand_line_macros(std::string_view line, const MacroFacts& facts, Clock& clock);
 
 }  // namespace replypad

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "calendar/date_format.hpp"
+#include "texts/bytes.hpp"
 
 namespace replypad {
 
@@ -57,7 +58,7 @@ std::string format_time(std::string_view picture, PackedTime time) {
     const std::string_view rest = picture.substr(i);
     auto pair = [&] { return whole.subspan(i).first<2>(); };
     std::size_t used = 1;
-    if (is_sjis_lead_byte(rest[0])) {
+    if (is_picture_lead_byte(rest[0])) {
       used = std::min<std::size_t>(2, rest.size());
     } else if (rest.starts_with("gggg")) {
       const std::string_view half = hour < 12 ? kGozen.bytes : hour < 24 ? kGogo.bytes : "    ";

@@ -65,7 +65,8 @@ int key_code(std::string_view bytes, KeyEncoding encoding) {
   return first;
 }
 
-Console::Console(Terminal& terminal) : terminal_(terminal), mode_(console_mode(terminal.traits())) {}
+Console::Console(Terminal& terminal)
+    : terminal_(terminal), mode_(console_mode(terminal.traits())) {}
 
 void Console::locate(int column, int row) {
   if (mode_.screen == Screen::plain) return;
@@ -73,8 +74,8 @@ void Console::locate(int column, int row) {
 }
 
 void Console::set_attribute(int code) {
-  const bool known = code == 0 || code == 1 || code == 2 || code == 4 || code == 5 || code == 7 ||
-                     is_colour(code);
+  const bool known =
+      code == 0 || code == 1 || code == 2 || code == 4 || code == 5 || code == 7 || is_colour(code);
   if (!known) code = 0;
   if (mode_.screen == Screen::plain || (!mode_.colours && is_colour(code))) return;
   emit("\x1b[" + std::to_string(code) + "m");
@@ -104,13 +105,6 @@ void Console::emit(std::string_view bytes) {
 void Console::send_pending() {
   if (!pending_.empty()) terminal_.write(pending_);
   pending_.clear();
-}
-
-int Console::read_key() {
-  for (;;) {
-    const KeyRead read = terminal_.read_key(mode_.keys);
-    if (read.kind == KeyRead::Kind::key) return key_code(read.bytes, mode_.keys);
-  }
 }
 
 int Console::ask_on_bottom_line(std::string_view text, int clear_width) {

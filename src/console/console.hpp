@@ -34,14 +34,6 @@ class Console {
  public:
   explicit Console(Terminal& terminal);
 
-  // Column first, row second, both from 1; the sequence itself holds the row first.
-  void locate(int column, int row);
-  // Select-graphic-rendition codes 0, 1, 2, 4, 5, 7, 30-37 and 40-47; any other code resets.
-  void set_attribute(int code);
-  // One of the program's Shift JIS texts.
-  void write_console(std::string_view text);
-  int read_key();
-
   // Shows `text` in green on the bottom row, cleared first (`clear_width` columns on the
   // viewer's console), and returns the key the user answers with. On a terminal the row is
   // cleared again once the key is read; on the viewer's console the attribute stays green
@@ -55,6 +47,12 @@ class Console {
   void end_of_run();
 
  private:
+  // Column first, row second, both from 1; the sequence itself holds the row first.
+  void locate(int column, int row);
+  // Select-graphic-rendition codes 0, 1, 2, 4, 5, 7, 30-37 and 40-47; any other code resets.
+  void set_attribute(int code);
+  // One of the program's Shift JIS texts.
+  void write_console(std::string_view text);
   void draw_question(std::string_view text, int clear_width);
   // Bytes for the display: gathered while a question is drawn, else written at once.
   void emit(std::string_view bytes);

@@ -49,9 +49,8 @@ std::unique_ptr<ByteSource> find_control_file(Run& run, std::string_view name) {
     for (const std::string_view extension : {".CTL", ".ctl"}) {
       std::string path = prefix;
       path.append(name).append(extension);
-      IoStatus status;
-      if (auto source = run.services.files.open_for_reading(path, status))
-        return found(prefix, std::move(path), std::move(source));
+      if (auto source = run.services.files.open_for_reading(path))
+        return found(prefix, std::move(path), std::move(*source));
     }
   }
   for (const std::string& directory : directories) {
@@ -59,24 +58,23 @@ std::unique_ptr<ByteSource> find_control_file(Run& run, std::string_view name) {
     const std::string prefix = directory_prefix(directory);
     std::string path = run.services.files.find_ignoring_case(prefix + std::string(name) + ".ctl");
     if (path.empty()) continue;
-    IoStatus status;
-    if (auto source = run.services.files.open_for_reading(path, status))
-      return found(prefix, std::move(path), std::move(source));
+    if (auto source = run.services.files.open_for_reading(path))
+      return found(prefix, std::move(path), std::move(*source));
   }
   return nullptr;
 }
 
-ControlSettings parse_control_lines(ByteSource& source) {
+Result<ControlSettings> parse_control_lines(ByteSource& source) {
   // The title file counts only after the first WTITLE: for window type 3.
   enum class TitleState { waiting, window_three, taken };
 
   // Only a UTF-8 editor's byte-order mark goes, or the first key would not match. The values
   // are a shell command and a path, which the system takes as the bytes they are: converted to
   // CP932 on a UTF-8 system they would name another file.
+  const Result<std::string> bytes = read_whole(source);
+  if (!bytes) return bytes.error();
+  MemorySource unmarked{std::string(without_byte_order_mark(*bytes))};
   ControlSettings settings;
-  const std::string bytes = read_whole(source, settings.status);
-  if (!settings.status) return settings;
-  MemorySource unmarked{std::string(without_byte_order_mark(bytes))};
 
   TitleState title = TitleState::waiting;
   LineReader reader(unmarked, LineMode::text);
@@ -94,19 +92,20 @@ ControlSettings parse_control_lines(ByteSource& source) {
   return settings;
 }
 
-bool read_control_file(Run& run) {
+Status read_control_file(Run& run) {
   RunState& state = run.state;
   state.control_dir.clear();
-  state.control_path = kControlFileName;
-  std::unique_ptr<ByteSource> source =
-      open_any_case(run.services.files, std::string(kControlFileName), &state.control_path);
-  if (!source) source = find_control_file(run, kControlSearchName);
+  FoundFile found = open_any_case(run.services.files, std::string(kControlFileName));
+  state.control_path = found.source ? found.path : std::string(kControlFileName);
+  if (!found.source) found.source = find_control_file(run, kControlSearchName);
 
   ControlSettings settings;
-  if (source) settings = parse_control_lines(*source);
-  if (!settings.status) {
-    run.failure = cannot_read_control_file(state.control_path, settings.status.reason);
-    return false;
+  if (found.source) {
+    Result<ControlSettings> parsed = parse_control_lines(*found.source);
+    if (!parsed)
+      return reworded(parsed.error(),
+                      msg::cannot_read_control_file(state.control_path, parsed.error().message));
+    settings = std::move(*parsed);
   }
   state.editor_command = std::move(settings.editor_command);
   state.title_file_path = std::move(settings.title_file_path);
@@ -114,7 +113,7 @@ bool read_control_file(Run& run) {
     state.title_file_path = state.control_dir;
     state.title_file_path.append(kDefaultTitleFile);
   }
-  return true;
+  return {};
 }
 
 }  // namespace replypad

@@ -8,6 +8,7 @@
 
 #include "platform/files.hpp"
 #include "run/context.hpp"
+#include "texts/result.hpp"
 
 namespace replypad {
 
@@ -17,7 +18,7 @@ inline constexpr std::size_t kControlLineMax = 79;
 struct ControlSettings {
   std::string editor_command;   // the last "EDIT:" value; empty when there is none
   std::string title_file_path;  // the "WFILEB:" after the first "WTITLE:3"; empty when none
-  IoStatus status;              // a failed read: the settings are then not to be used
+  bool operator==(const ControlSettings&) const = default;
 };
 
 // Looks for `name`.ctl in each directory of PATH in turn (any letter case of the name).
@@ -26,11 +27,12 @@ struct ControlSettings {
 std::unique_ptr<ByteSource> find_control_file(Run& run, std::string_view name);
 
 // The settings held in the lines of a control file; a leading UTF-8 byte-order mark is skipped.
-ControlSettings parse_control_lines(ByteSource& source);
+// A read that fails is an error: the settings would not be the user's.
+Result<ControlSettings> parse_control_lines(ByteSource& source);
 
 // Reads QK.CTL from the current directory, else along PATH, into state.editor_command and
 // state.title_file_path; the title file defaults to wnif.dat beside the control file. A missing
-// control file is no error; one that cannot be read is (run.failure, false).
-bool read_control_file(Run& run);
+// control file is no error; one that cannot be read is.
+Status read_control_file(Run& run);
 
 }  // namespace replypad

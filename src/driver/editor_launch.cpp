@@ -64,7 +64,7 @@ std::string program_name(std::string_view command) {
   const std::size_t slash = word.find_last_of("/\\");
   if (slash != std::string_view::npos) word.remove_prefix(slash + 1);
   std::string name;
-  for (char c : word) name.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
+  for (char c : word) name.push_back(fold_ascii(c));
   if (name.ends_with(".exe")) name.resize(name.size() - 4);
   return name;
 }
@@ -156,12 +156,11 @@ void choose_editor(Run& run) {
 
 }  // namespace
 
-void launch_editor(Run& run, TextOut& errors) {
+void launch_editor(Run& run) {
   choose_editor(run);
   run.console.before_editor();
   if (run.state.editor_command.empty()) {
-    errors << "replypad: no editor is set (EDIT:, VISUAL, EDITOR); the template is in '"
-           << run.state.pad_path << "'\n";
+    run.services.errors << message_line(msg::no_editor_set(run.state.pad_path));
   } else {
     run.services.processes.run_command_line(editor_command_line(run.state, run.profile.pad_mode));
   }

@@ -3,7 +3,8 @@
 
 #include <string>
 
-#include "platform/text_out.hpp"
+#include "records/host_profile.hpp"
+#include "records/run_state.hpp"
 #include "run/context.hpp"
 
 namespace replypad {
@@ -14,7 +15,7 @@ namespace replypad {
 std::string editor_command_line(const RunState& state, PadMode pad_mode);
 
 // Runs the editor (EDIT:, else VISUAL, else EDITOR) and waits, with the cursor shown; says on
-// `errors` when there is none.
-void launch_editor(Run& run, TextOut& errors);
+// standard error when there is none.
+void launch_editor(Run& run);
 
 }  // namespace replypad

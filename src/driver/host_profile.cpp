@@ -113,7 +113,7 @@ void parse_host_profile(ByteSource& source, HostProfile& profile) {
   }
 }
 
-bool read_host_profile(Run& run) {
+Status read_host_profile(Run& run) {
   HostProfile& profile = run.profile;
   profile.nickname.clear();
   profile.quote_mark.clear();
@@ -122,20 +122,17 @@ bool read_host_profile(Run& run) {
   profile.ato_lines.fill(std::string());
 
   RunState& state = run.state;
-  state.control_path = state.control_dir + state.profile_name + ".CTL";
-  std::unique_ptr<ByteSource> source =
-      open_any_case(run.services.files, std::string(state.control_path), &state.control_path);
-  if (!source) source = find_control_file(run, state.profile_name);
-  if (!source) return true;
+  FoundFile found =
+      open_any_case(run.services.files, state.control_dir + state.profile_name + ".CTL");
+  state.control_path = found.path;
+  if (!found.source) found.source = find_control_file(run, state.profile_name);
+  if (!found.source) return {};
 
-  ControlFileText text = read_control_text(*source, state.control_path);
-  if (!text.error.empty()) {
-    run.failure = std::move(text.error);
-    return false;
-  }
-  MemorySource shift_jis(std::move(text.bytes));
+  Result<std::string> text = read_control_text(*found.source, state.control_path);
+  if (!text) return text.error();
+  MemorySource shift_jis(std::move(*text));
   parse_host_profile(shift_jis, profile);
-  return true;
+  return {};
 }
 
 }  // namespace replypad

@@ -4,8 +4,9 @@
 #include <cstddef>
 
 #include "platform/files.hpp"
+#include "records/host_profile.hpp"
 #include "run/context.hpp"
-#include "run/run_state.hpp"
+#include "texts/result.hpp"
 
 namespace replypad {
 
@@ -17,7 +18,7 @@ void parse_host_profile(ByteSource& source, HostProfile& profile);
 
 // Resets the nickname, quote mark and fixed lines, then reads the profile from
 // state.control_dir, else along PATH. A missing profile leaves those defaults. A profile saved
-// in UTF-8 is converted to Shift JIS first; when it cannot be, sets run.failure and returns false.
-bool read_host_profile(Run& run);
+// in UTF-8 is converted to Shift JIS first; the error says why when it cannot be.
+Status read_host_profile(Run& run);
 
 }  // namespace replypad

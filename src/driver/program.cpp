@@ -1,13 +1,6 @@
 // The program around one run: the real platform services, standard output and error.
 #include "driver/program.hpp"
 
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-
-#include <cstdio>
-#endif
-
 #include <string>
 #include <vector>
 
@@ -18,10 +11,7 @@
 namespace replypad {
 
 int run_program(int argc, char** argv, Clock& clock) {
-#ifdef _WIN32
-  // Bytes as they are, as on Linux: no LF written as CR LF, no CR or Ctrl-Z taken from a key.
-  for (std::FILE* stream : {stdin, stdout, stderr}) _setmode(_fileno(stream), _O_BINARY);
-#endif
+  use_binary_standard_streams();
   install_interrupt_handlers();
   auto terminal = make_system_terminal();
   auto files = make_system_file_system();
@@ -29,9 +19,9 @@ int run_program(int argc, char** argv, Clock& clock) {
   auto processes = make_system_process_runner();
   auto output = make_standard_output();
   auto errors = make_standard_error();
-  Services services{*terminal, *files, clock, *environment, *processes};
+  Services services{*terminal, *files, clock, *environment, *processes, *errors};
   const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-  return run(args, services, *output, *errors);
+  return run(args, services, *output);
 }
 
 }  // namespace replypad

@@ -1,214 +1,171 @@
-// The run sequence: settings, batch confirmation, the host's template, the closing lines, the
-// editor.
+// The run sequence: settings, the PAD file's check, batch confirmation, the host's template, the
+// commit, the editor.
 #include "driver/run.hpp"
 
 #include "driver/command_line.hpp"
 #include "driver/control_file.hpp"
 #include "driver/editor_launch.hpp"
 #include "driver/host_profile.hpp"
-#include "pad/fixed_lines.hpp"
-#include "pad/template_steps.hpp"
+#include "pad/pad_lines.hpp"
 #include "platform/interrupts.hpp"
-#include "writers/big_writer.hpp"
-#include "writers/erk_writer.hpp"
-#include "writers/nif/nif_writer.hpp"
-#include "writers/rtb_writer.hpp"
-#include "writers/van_writer.hpp"
+#include "texts/messages.hpp"
+#include "writers/hosts.hpp"
 
 namespace replypad {
 
 namespace {
 
-constexpr std::size_t kPadLineRead = 255;
+void tell(Run& run, const Message& message) { run.services.errors << message_line(message); }
 
-using Writer = TemplateResult (*)(Run&);
-using Prepare = bool (*)(Run&);
-
-struct HostRow {
-  HostKind kind;
-  const char* default_profile;
-  int lines_before_input;  // template lines before the one the user fills in first
-  Writer writer;
-  Prepare prepare;  // what the writer needs read first, false on a failure; null for none
-};
-
-constexpr HostRow kHosts[] = {
-    {HostKind::Big, "QKBIG", 7, write_big_template, nullptr},
-    {HostKind::Nif, "QKNIF", 9, write_nif_template, read_nif_titles},
-    {HostKind::Van, "QKVAN", 7, write_van_template, nullptr},
-    {HostKind::Rtb, "QKRTB", 7, write_rtb_template, nullptr},
-    {HostKind::Erk, "QKERK", 6, write_erk_template, nullptr},
-};
-
-const HostRow* host_row(HostKind kind) {
-  for (const HostRow& row : kHosts)
-    if (row.kind == kind) return &row;
-  return nullptr;
-}
-
-bool confirm_batch(Run& run) {
-  const int key = run.console.ask_on_bottom_line(kBatchPrompt, 78);
-  return key == 'Y' || key == 'y';
-}
-
-// The PAD file's lines before the append; a file that cannot be opened (none yet) has none. A
-// read that fails part way is an error: the editor would open at the wrong line.
-long count_pad_lines(Run& run, IoStatus& status) {
-  auto source = run.services.files.open_for_reading(run.state.pad_path, status);
-  status = IoStatus::success();
-  if (!source) return 0;
-  LineReader reader(*source, LineMode::text);
-  std::string line;
-  long lines = 0;
-  while (reader.read_line(line, kPadLineRead)) ++lines;
-  status = reader.status();
-  return lines;
-}
-
-void tell_notices(Run& run, TextOut& errors) {
-  for (const std::string& notice : run.notices) errors << notice << '\n';
+void tell_notices(Run& run) {
+  for (const Message& notice : run.notices) tell(run, notice);
   run.notices.clear();
 }
 
-int fail(Run& run, TextOut& errors, const std::string& message) {
+// Ends the run on an error: the append taken back, the display tidy, then the error's line.
+int fail(Run& run, const Error& error) {
   if (run.pad) run.pad->roll_back();
   // The error line must not come out in the question's colour.
   run.console.end_of_run();
-  tell_notices(run, errors);
-  errors << message << '\n';
+  tell_notices(run);
+  tell(run, error.message);
   return 1;
 }
 
 // Ctrl-C or a termination request during the append: the append is taken back, then the run
 // ends as the signal would have ended it.
-int end_by_interrupt(Run& run, TextOut& errors, int signal_number) {
+int end_by_interrupt(Run& run, int signal_number) {
   if (run.pad) run.pad->roll_back();
   run.console.end_of_run();
-  tell_notices(run, errors);
+  tell_notices(run);
   return 128 + signal_number;
 }
 
-std::string cannot_open_pad(const RunState& state, const IoStatus& status) {
-  return "replypad: cannot open PAD file '" + state.pad_path + "': " + status.reason;
-}
-
-int recover(const std::string& pad_path, Services& services, TextOut& errors) {
+int recover(const std::string& pad_path, Services& services) {
   PadNotices notices;
-  const IoStatus status = check_pad_file(services.files, pad_path, notices);
-  for (const std::string& notice : notices) errors << notice << '\n';
+  const Status status = check_pad_file(services.files, pad_path, notices);
+  for (const Message& notice : notices) services.errors << message_line(notice);
   if (status) return 0;
-  errors << "replypad: cannot recover PAD file '" << pad_path << "': " << status.reason << '\n';
+  services.errors << message_line(msg::cannot_recover_pad(pad_path, status.error().message));
   return 1;
 }
 
 }  // namespace
 
-int run(const std::vector<std::string>& args, Services& services, TextOut& output,
-        TextOut& errors) {
+Status read_settings(Run& run, const Host* host) {
+  RunState& state = run.state;
+  if (const Status read = read_control_file(run); !read) return read;
+  if (state.profile_name.empty() && host != nullptr) state.profile_name = host->default_profile;
+  if (const Status read = read_host_profile(run); !read) return read;
+  // A name the command interpreter would change cannot be given to the editor.
+  if (!run.profile.batch_mode) {
+    for (const std::string* path : {&state.article_path, &state.pad_path})
+      if (!argument_is_safe(*path)) return Error::failure(msg::name_changed_by_interpreter(*path));
+  }
+  // A device or a pipe as the PAD file would hang the line count; a template that an earlier run
+  // left half done goes before its lines are counted.
+  const Status pad = check_pad_file(run.services.files, state.pad_path, run.notices);
+  if (!pad) return reworded(pad.error(), msg::cannot_open_pad(state.pad_path, pad.error().message));
+  tell_notices(run);
+  return {};
+}
+
+Status find_template_lines(Run& run, const Host* host) {
+  RunState& state = run.state;
+  const Result<long> pad_lines = count_pad_lines(run.services.files, state.pad_path);
+  if (!pad_lines)
+    return reworded(pad_lines.error(),
+                    msg::cannot_read_pad(state.pad_path, pad_lines.error().message));
+  state.first_template_line = *pad_lines + 1;
+  state.editor_line = *pad_lines + (host != nullptr ? host->lines_before_input : 0);
+  return {};
+}
+
+Result<std::unique_ptr<ByteSource>> open_article(Run& run) {
+  const RunState& state = run.state;
+  Result<std::unique_ptr<ByteSource>> source =
+      run.services.files.open_for_reading(state.article_path);
+  if (!source)
+    return reworded(source.error(),
+                    msg::cannot_open_article(state.article_path, source.error().message));
+  // Quoting a file into itself would read back what it appends, until the disk is full.
+  if (run.services.files.same_file(state.article_path, state.pad_path))
+    return Error::failure(msg::article_is_pad_file(state.article_path));
+  return source;
+}
+
+Result<TemplateOutcome> write_host_template(Run& run, const Host* host, ByteSource& source) {
+  LineReader article(source, LineMode::binary);
+  run.article_file = &article;
+  run.article = ArticleInfo{};
+  Result<TemplateOutcome> outcome = host != nullptr ? host->write(run) : TemplateOutcome::written;
+  run.article_file = nullptr;
+  if (outcome && !article.status())
+    return reworded(
+        article.status().error(),
+        msg::cannot_read_article(run.state.article_path, article.status().error().message));
+  return outcome;
+}
+
+Status commit_template(Run& run) {
+  if (!run.pad) return {};
+  const Status written = run.pad->commit();
+  run.pad.reset();
+  if (!written)
+    return reworded(written.error(),
+                    msg::cannot_write_pad(run.state.pad_path, written.error().message));
+  return {};
+}
+
+int run(const std::vector<std::string>& args, Services& services, TextOut& output) {
   switch (command_line_request(args)) {
     case CommandLineRequest::help:
-      output << usage_text();
+      output << usage_text().words();
       return 0;
     case CommandLineRequest::version:
-      output << "replypad " << REPLYPAD_VERSION << '\n';
+      output << msg::version(REPLYPAD_VERSION).words();
       return 0;
     case CommandLineRequest::recover:
-      return recover(args[1], services, errors);
+      return recover(args[1], services);
     case CommandLineRequest::run:
       break;
   }
 
   Run run(services);
-  RunState& state = run.state;
-
-  parse_command_line(args, state);
+  const Host* host = parse_command_line(args, run.state);
   // Before any question: a forgotten file name must not cost the user an answer.
-  if (const std::string missing = missing_arguments(state); !missing.empty()) {
-    errors << missing << '\n' << usage_line();
+  if (const Status named = check_arguments(run.state); !named) {
+    services.errors << message_line(named.error().message) << usage_line().words();
     return kUsageStatus;
   }
-  if (!read_control_file(run)) return fail(run, errors, run.failure);
-  const HostRow* host = host_row(state.host_kind);
-  if (state.profile_name.empty() && host != nullptr) state.profile_name = host->default_profile;
-  if (!read_host_profile(run)) return fail(run, errors, run.failure);
-  // A name the command interpreter would change cannot be given to the editor: say so before
-  // the question, when nothing is written yet.
-  if (!run.profile.batch_mode) {
-    for (const std::string* path : {&state.article_path, &state.pad_path})
-      if (!argument_is_safe(*path))
-        return fail(run, errors,
-                    "replypad: cannot give '" + *path +
-                        "' to the editor: the command interpreter changes a name that holds % "
-                        "or \"");
+  if (const Status read = read_settings(run, host); !read) return fail(run, read.error());
+
+  if (run.profile.batch_mode) {
+    const int key = run.console.ask_on_bottom_line(kBatchPrompt, 78);
+    if (key != 'Y' && key != 'y') return 0;
   }
-  // A device or a pipe as the PAD file would hang the line count; a template that an earlier run
-  // left half done goes before its lines are counted.
-  if (const IoStatus pad = check_pad_file(services.files, state.pad_path, run.notices); !pad)
-    return fail(run, errors, cannot_open_pad(state, pad));
-  tell_notices(run, errors);
 
-  if (run.profile.batch_mode && !confirm_batch(run)) return 0;
+  if (const Status found = find_template_lines(run, host); !found) return fail(run, found.error());
+  Result<std::unique_ptr<ByteSource>> article = open_article(run);
+  if (!article) return fail(run, article.error());
 
-  IoStatus counted;
-  const long pad_lines = count_pad_lines(run, counted);
-  if (!counted)
-    return fail(run, errors,
-                "replypad: cannot read PAD file '" + state.pad_path + "': " + counted.reason);
-  state.first_template_line = pad_lines + 1;
-  state.editor_line = pad_lines + (host != nullptr ? host->lines_before_input : 0);
-  state.editor_line_text = std::to_string(state.editor_line);
-
-  IoStatus status;
-  auto article_source = services.files.open_for_reading(state.article_path, status);
-  if (!article_source)
-    return fail(
-        run, errors,
-        "replypad: cannot open article file '" + state.article_path + "': " + status.reason);
-  // Quoting a file into itself would read back what it appends, until the disk is full.
-  if (services.files.same_file(state.article_path, state.pad_path))
-    return fail(run, errors,
-                "replypad: the article file and the PAD file are the same file: '" +
-                    state.article_path + "'");
-  LineReader article(*article_source, LineMode::binary);
-  run.article_file = &article;
-  run.article = ArticleInfo{};
-
-  TemplateResult result = TemplateResult::written;
-  if (host != nullptr) {
-    if (host->prepare != nullptr && !host->prepare(run)) return fail(run, errors, run.failure);
-    result = host->writer(run);
-  }
-  if (result == TemplateResult::cancelled) {
+  const Result<TemplateOutcome> outcome = write_host_template(run, host, **article);
+  if (outcome && *outcome == TemplateOutcome::cancelled) {
     run.console.end_of_run();
     return 0;
   }
-  if (const int signal_number = caught_interrupt())
-    return end_by_interrupt(run, errors, signal_number);
-  if (result == TemplateResult::failed) return fail(run, errors, run.failure);
-  tell_notices(run, errors);
+  if (const int signal_number = caught_interrupt()) return end_by_interrupt(run, signal_number);
+  if (!outcome) return fail(run, outcome.error());
+  tell_notices(run);
 
-  // The ERK template carries its own closing lines, and a BIG upload entry none.
-  if (run.pad && state.host_kind != HostKind::Erk) write_ato_block(run);
-
-  if (const int signal_number = caught_interrupt())
-    return end_by_interrupt(run, errors, signal_number);
-  if (!article.status())
-    return fail(run, errors,
-                "replypad: cannot read article file '" + state.article_path +
-                    "': " + article.status().reason);
-  if (run.pad) {
-    const IoStatus written = run.pad->commit();
-    if (!written)
-      return fail(run, errors,
-                  "replypad: cannot write PAD file '" + state.pad_path + "': " + written.reason);
-    run.pad.reset();
-  }
+  if (const Status committed = commit_template(run); !committed)
+    return fail(run, committed.error());
   run.console.end_of_run();
   // One that came during the commit itself: the template is whole, but the user asked to stop.
   if (const int signal_number = caught_interrupt()) return 128 + signal_number;
 
   if (run.profile.batch_mode) return 0;
-  launch_editor(run, errors);
+  launch_editor(run);
   return 0;
 }
 

@@ -6,14 +6,13 @@
 
 #include "io/memory_source.hpp"
 #include "platform/text_encoding.hpp"
+#include "texts/bytes.hpp"
 
 namespace replypad {
 
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-constexpr char kCtrlZ = 26;
-
 // The code point that starts at `at`, moving `at` past it. Nothing when the bytes there are not
 // UTF-8: overlong forms, surrogates and values past U+10FFFF are not, and iconv must never see
 // them.
@@ -92,13 +91,13 @@ ControlEncodingChoice control_text_encoding(std::string_view bytes) {
   return as_bytes;
 }
 
-ControlText control_text_from_bytes(std::string bytes) {
+Result<std::string> control_text_from_bytes(std::string bytes) {
   const ControlEncodingChoice choice = control_text_encoding(bytes);
   switch (choice.encoding) {
     case ControlEncoding::shift_jis:
-      return {std::move(bytes)};
+      return bytes;
     case ControlEncoding::broken_utf8:
-      return {{}, ControlText::Problem::not_utf8, line_at(bytes, choice.broken_at)};
+      return Error::failure(msg::line_not_utf8(line_at(bytes, choice.broken_at)));
     case ControlEncoding::utf8:
       break;
   }
@@ -106,36 +105,18 @@ ControlText control_text_from_bytes(std::string bytes) {
       std::string_view(bytes).substr(choice.text_begin, choice.text_end - choice.text_begin);
   Utf8ToCp932 converted = utf8_to_cp932(text);
   if (!converted.converted)
-    return {{},
-            ControlText::Problem::no_shift_jis_form,
-            line_at(bytes, choice.text_begin + converted.failed_at)};
-  return {std::move(converted.cp932)};
+    return Error::failure(
+        msg::line_without_shift_jis_form(line_at(bytes, choice.text_begin + converted.failed_at)));
+  return std::move(converted.cp932);
 }
 
-ControlFileText read_control_text(ByteSource& source, std::string_view path) {
-  IoStatus status;
-  std::string bytes = read_whole(source, status);
+Result<std::string> read_control_text(ByteSource& source, std::string_view path) {
   // A file read only in part would run with settings the user never wrote.
-  if (!status) return {{}, cannot_read_control_file(path, status.reason)};
-  ControlText text = control_text_from_bytes(std::move(bytes));
-  std::string problem;
-  switch (text.problem) {
-    case ControlText::Problem::none:
-      return {std::move(text.bytes), {}};
-    case ControlText::Problem::not_utf8:
-      problem = " is not valid UTF-8, though the file starts with a UTF-8 byte-order mark";
-      break;
-    case ControlText::Problem::no_shift_jis_form:
-      problem = " has a character without a Shift JIS form";
-      break;
-  }
-  return {{}, cannot_read_control_file(path, "line " + std::to_string(text.line) + problem)};
-}
-
-std::string cannot_read_control_file(std::string_view path, std::string_view reason) {
-  std::string error = "replypad: cannot read control file '";
-  error.append(path).append("': ").append(reason);
-  return error;
+  Result<std::string> bytes = read_whole(source);
+  if (bytes) bytes = control_text_from_bytes(std::move(*bytes));
+  if (!bytes)
+    return reworded(bytes.error(), msg::cannot_read_control_file(path, bytes.error().message));
+  return bytes;
 }
 
 }  // namespace replypad

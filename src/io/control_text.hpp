@@ -30,27 +30,12 @@ struct ControlEncodingChoice {
 // be valid UTF-8 by chance ("ﾃｽ" is "ý"), but it hardly ever spells kana or kanji that way.
 ControlEncodingChoice control_text_encoding(std::string_view bytes);
 
-struct ControlText {
-  enum class Problem { none, not_utf8, no_shift_jis_form };
+// `bytes` unchanged, or converted from UTF-8 to CP932; the error names the line that cannot be.
+Result<std::string> control_text_from_bytes(std::string bytes);
 
-  std::string bytes;  // Shift JIS, for the parser; empty on a problem
-  Problem problem = Problem::none;
-  std::size_t line = 0;  // the 1-based line of the file where the problem stands
-};
-
-// `bytes` unchanged, or converted from UTF-8 to CP932.
-ControlText control_text_from_bytes(std::string bytes);
-
-struct ControlFileText {
-  std::string bytes;  // Shift JIS, for the parser
-  std::string error;  // the line for standard error when the file cannot be taken; else empty
-};
-
-// Reads all of `source`, the control file opened as `path`, as control_text_from_bytes takes it.
-ControlFileText read_control_text(ByteSource& source, std::string_view path);
-
-// The error line for a control file that cannot be taken.
-std::string cannot_read_control_file(std::string_view path, std::string_view reason);
+// Reads all of `source`, the control file opened as `path`, as control_text_from_bytes takes it;
+// the error names the file.
+Result<std::string> read_control_text(ByteSource& source, std::string_view path);
 
 // `bytes` without a leading UTF-8 byte-order mark.
 std::string_view without_byte_order_mark(std::string_view bytes);

@@ -4,10 +4,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include "texts/bytes.hpp"
+
 namespace replypad {
 
 namespace {
-constexpr char kCtrlZ = 26;
 
 const char* find_byte(const char* from, std::size_t size, char byte) {
   return static_cast<const char*>(std::memchr(from, byte, size));
@@ -58,8 +59,8 @@ bool LineReader::line_at_hand(std::size_t max_bytes, std::size_t& length, std::s
     return true;
   }
   // A CR as the last byte of the line may still meet its LF in the next byte.
-  const bool decided = at_hand > max_bytes ||
-                       (at_hand == max_bytes && start[max_bytes - 1] != '\r') || at_end_;
+  const bool decided =
+      at_hand > max_bytes || (at_hand == max_bytes && start[max_bytes - 1] != '\r') || at_end_;
   if (!decided) return false;
   length = taken = std::min(at_hand, max_bytes);
   return true;
@@ -79,9 +80,15 @@ bool LineReader::fill(std::size_t max_bytes) {
     buffer_ = std::move(larger);
     capacity_ = max_bytes + 1;
   }
-  const std::size_t n = source_.read(buffer_.get() + end_, capacity_ - end_, status_);
-  if (n == 0) at_end_ = true;
-  end_ += n;
+  Result<std::size_t> n = source_.read(buffer_.get() + end_, capacity_ - end_);
+  if (!n) {
+    // A read that failed ends the file here; status() tells why.
+    status_ = n.error();
+    at_end_ = true;
+    return true;
+  }
+  if (*n == 0) at_end_ = true;
+  end_ += *n;
   return true;
 }
 

@@ -30,7 +30,7 @@ class LineReader {
   // body goes from the article to the PAD file without a copy of its own.
   bool next_line(std::string_view& line, std::size_t max_bytes);
 
-  const IoStatus& status() const { return status_; }
+  const Status& status() const { return status_; }
 
   // For a reader that takes many lines at once: the bytes read and not yet taken (none in text
   // mode, whose lines change as they are read), whether the file has more, and taking `count` of
@@ -54,7 +54,7 @@ class LineReader {
   std::size_t capacity_;
   std::size_t begin_ = 0, end_ = 0;
   bool at_end_ = false;
-  IoStatus status_;
+  Status status_;
 };
 
 }  // namespace replypad

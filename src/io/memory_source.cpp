@@ -10,22 +10,22 @@ namespace {
 constexpr std::size_t kChunk = 64 * 1024;
 }  // namespace
 
-std::size_t MemorySource::read(char* buffer, std::size_t capacity, IoStatus& status) {
-  status = IoStatus::success();
+Result<std::size_t> MemorySource::read(char* buffer, std::size_t capacity) {
   const std::size_t n = std::min(capacity, bytes_.size() - at_);
   std::memcpy(buffer, bytes_.data() + at_, n);
   at_ += n;
   return n;
 }
 
-std::string read_whole(ByteSource& source, IoStatus& status) {
+Result<std::string> read_whole(ByteSource& source) {
   std::string bytes;
   for (;;) {
     const std::size_t before = bytes.size();
     bytes.resize(before + kChunk);
-    const std::size_t n = source.read(bytes.data() + before, kChunk, status);
-    bytes.resize(before + n);
-    if (n == 0 || !status) return bytes;
+    const Result<std::size_t> n = source.read(bytes.data() + before, kChunk);
+    if (!n) return n.error();
+    bytes.resize(before + *n);
+    if (*n == 0) return bytes;
   }
 }
 

@@ -12,15 +12,14 @@ namespace replypad {
 class MemorySource : public ByteSource {
  public:
   explicit MemorySource(std::string bytes) : bytes_(std::move(bytes)) {}
-  std::size_t read(char* buffer, std::size_t capacity, IoStatus& status) override;
+  Result<std::size_t> read(char* buffer, std::size_t capacity) override;
 
  private:
   std::string bytes_;
   std::size_t at_ = 0;
 };
 
-// Everything `source` holds; `status` says why when a read failed part way (the bytes then end
-// there).
-std::string read_whole(ByteSource& source, IoStatus& status);
+// Everything `source` holds; a read that fails part way is an error, not a shorter file.
+Result<std::string> read_whole(ByteSource& source);
 
 }  // namespace replypad

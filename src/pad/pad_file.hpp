@@ -1,4 +1,4 @@
-// The only code that touches the PAD file: a locked, buffered, all-or-nothing append, kept safe
+// The only code that writes to the PAD file: a locked, buffered, all-or-nothing append, kept safe
 // by a rollback journal even when the process dies in the middle.
 #pragma once
 
@@ -12,17 +12,19 @@
 
 #include "platform/files.hpp"
 #include "platform/interrupts.hpp"
+#include "texts/messages.hpp"
+#include "texts/result.hpp"
 
 namespace replypad {
 
 // Lines for standard error that tell the user what the PAD layer did besides the append: a PAD
 // file put back after an earlier run died, an append without its journal.
-using PadNotices = std::vector<std::string>;
+using PadNotices = std::vector<Message>;
 
 // Before the question: the PAD file must be a regular file or not exist yet, and an append that
-// an earlier run left half done is taken back (`notices` says so). The failure's reason, when the
-// file cannot be used.
-IoStatus check_pad_file(FileSystem& files, const std::string& path, PadNotices& notices);
+// an earlier run left half done is taken back (`notices` says so). The error gives the reason
+// when the file cannot be used.
+Status check_pad_file(FileSystem& files, const std::string& path, PadNotices& notices);
 
 class PadFile {
  public:
@@ -32,8 +34,8 @@ class PadFile {
   // Opens `path` (creating it when it does not exist, never truncating it), waits for the
   // exclusive lock, takes back what a journal beside it says an earlier run left, writes the
   // journal of this append and finds the append point: over a trailing Ctrl-Z, else at the end.
-  static std::unique_ptr<PadFile> open(FileSystem& files, const std::string& path, IoStatus& status,
-                                       PadNotices& notices);
+  static Result<std::unique_ptr<PadFile>> open(FileSystem& files, const std::string& path,
+                                               PadNotices& notices);
 
   ~PadFile();  // an append that was not committed is taken back
   PadFile(const PadFile&) = delete;
@@ -65,7 +67,7 @@ class PadFile {
 
   // Writes what is buffered, syncs, removes the journal and closes. On any failure, here or in
   // an earlier write, the file is put back to its former bytes and the first failure is returned.
-  IoStatus commit();
+  Status commit();
 
   // Puts the file back to its former bytes and closes it.
   void roll_back();
@@ -75,8 +77,8 @@ class PadFile {
           Created created, std::uint64_t former_size, std::uint64_t append_at, bool journaled);
   void write_and_flush(std::string_view bytes);
   void flush();
-  IoStatus restore();
-  IoStatus remove_journal();
+  Status restore();
+  Status remove_journal();
   void release();  // closes the file and gives up its lock
 
   FileSystem& files_;
@@ -91,7 +93,7 @@ class PadFile {
   std::size_t buffered_ = 0;
   std::size_t flush_at_ = 0;  // the first flush ends on a page boundary of the file
   std::size_t room_ = 0;      // what write() may still take without a flush; 0 once it takes none
-  IoStatus status_;
+  Status status_;
   bool closed_ = false;
   // From the lock to the close an interrupt is noted and ends the append, which is taken back.
   std::optional<CatchInterrupts> catch_interrupts_;

@@ -17,6 +17,7 @@
 #include "platform/interrupts.hpp"
 #include "platform/posix_calls.hpp"
 #include "platform/system.hpp"
+#include "texts/bytes.hpp"
 
 namespace replypad {
 
@@ -41,13 +42,12 @@ const PosixCalls kRealCalls{
     .poll = ::poll,
 };
 
-IoStatus from_errno(int error) {
-  IoStatus status = IoStatus::failure(std::strerror(error));
-  status.denied = error == EACCES || error == EPERM || error == EROFS;
-  return status;
+Error from_errno(int error) {
+  const bool denied = error == EACCES || error == EPERM || error == EROFS;
+  return {denied ? ErrorKind::denied : ErrorKind::failed, msg::system(std::strerror(error))};
 }
 
-IoStatus interrupted() { return IoStatus::failure("interrupted"); }
+Error interrupted() { return {ErrorKind::interrupted, msg::interrupted()}; }
 
 constexpr bool call_failed(long result) { return result < 0; }
 template <typename T>
@@ -91,13 +91,10 @@ class FdSource : public ByteSource {
   FdSource(const FdSource&) = delete;
   FdSource& operator=(const FdSource&) = delete;
 
-  std::size_t read(char* buffer, std::size_t capacity, IoStatus& status) override {
+  Result<std::size_t> read(char* buffer, std::size_t capacity) override {
     for (;;) {
       // A pipe that sends nothing must not keep a noted interrupt waiting.
-      if (caught_interrupt()) {
-        status = interrupted();
-        return 0;
-      }
+      if (caught_interrupt()) return interrupted();
       if (waits_) {
         pollfd ready{fd_, POLLIN, 0};
         const int polled = posix_calls().poll(&ready, 1, kInterruptCheckMs);
@@ -105,13 +102,9 @@ class FdSource : public ByteSource {
       }
       // Any other failure of the wait is left for the read to tell.
       const ssize_t n = posix_calls().read(fd_, buffer, capacity);
-      if (n >= 0) {
-        status = IoStatus::success();
-        return static_cast<std::size_t>(n);
-      }
+      if (n >= 0) return static_cast<std::size_t>(n);
       if (errno == EINTR) continue;
-      status = from_errno(errno);
-      return 0;
+      return from_errno(errno);
     }
   }
 
@@ -127,23 +120,22 @@ class FdPad : public RandomAccessFile {
  public:
   // `identity`: what identity() returns; only the PAD file needs one.
   explicit FdPad(int fd, std::string identity = {}) : fd_(fd), identity_(std::move(identity)) {}
-  ~FdPad() override { FdPad::close(); }
+  ~FdPad() override { (void)FdPad::close(); }
   FdPad(const FdPad&) = delete;
   FdPad& operator=(const FdPad&) = delete;
 
-  IoStatus size(std::uint64_t& bytes) override {
+  Result<std::uint64_t> size() override {
     struct stat info {};
     if (stat_fd(fd_, info) != 0) return from_errno(errno);
-    bytes = static_cast<std::uint64_t>(info.st_size);
-    return {};
+    return static_cast<std::uint64_t>(info.st_size);
   }
 
-  IoStatus read_at(std::uint64_t offset, char* buffer, std::size_t count) override {
+  Status read_at(std::uint64_t offset, char* buffer, std::size_t count) override {
     while (count > 0) {
       const ssize_t n = posix_calls().pread(fd_, buffer, count, static_cast<off_t>(offset));
       if (n < 0 && errno == EINTR) continue;
       if (n < 0) return from_errno(errno);
-      if (n == 0) return IoStatus::failure("unexpected end of file");
+      if (n == 0) return Error::failure(msg::unexpected_end_of_file());
       buffer += n;
       count -= static_cast<std::size_t>(n);
       offset += static_cast<std::uint64_t>(n);
@@ -151,7 +143,7 @@ class FdPad : public RandomAccessFile {
     return {};
   }
 
-  IoStatus write_at(std::uint64_t offset, std::string_view bytes) override {
+  Status write_at(std::uint64_t offset, std::string_view bytes) override {
     const std::uint64_t start = offset;
     const std::size_t size = bytes.size();
     while (!bytes.empty()) {
@@ -159,7 +151,7 @@ class FdPad : public RandomAccessFile {
           posix_calls().pwrite(fd_, bytes.data(), bytes.size(), static_cast<off_t>(offset));
       if (n < 0 && errno == EINTR && !caught_interrupt()) continue;
       if (n < 0) return from_errno(errno);
-      if (n == 0) return IoStatus::failure("nothing written");
+      if (n == 0) return Error::failure(msg::nothing_written());
       bytes.remove_prefix(static_cast<std::size_t>(n));
       offset += static_cast<std::uint64_t>(n);
     }
@@ -173,13 +165,13 @@ class FdPad : public RandomAccessFile {
     return {};
   }
 
-  IoStatus truncate(std::uint64_t bytes) override {
+  Status truncate(std::uint64_t bytes) override {
     while (posix_calls().ftruncate(fd_, static_cast<off_t>(bytes)) != 0)
       if (errno != EINTR) return from_errno(errno);
     return {};
   }
 
-  IoStatus sync() override {
+  Status sync() override {
     if (retrying([&] { return posix_calls().fsync(fd_); }) == 0) return {};
     // A directory or a file system that cannot be synced has nothing to flush.
     if (errno == EINVAL || errno == EROFS) return {};
@@ -188,7 +180,7 @@ class FdPad : public RandomAccessFile {
 
   std::string identity() override { return identity_; }
 
-  IoStatus close() override {
+  Status close() override {
     if (fd_ < 0) return {};
     const int fd = fd_;
     fd_ = -1;
@@ -230,48 +222,33 @@ void remove_unused(int fd, const std::string& path) {
   retrying([&] { return posix_calls().unlink(path.c_str()); });
 }
 
-char fold(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool same_ignoring_case(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                            [](char x, char y) { return fold(x) == fold(y); });
-}
-
 class SystemFileSystem : public FileSystem {
  public:
-  std::unique_ptr<ByteSource> open_for_reading(const std::string& path, IoStatus& status) override {
+  Result<std::unique_ptr<ByteSource>> open_for_reading(const std::string& path) override {
     const int fd = open_path(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-      status = from_errno(errno);
-      return nullptr;
-    }
+    if (fd < 0) return from_errno(errno);
     struct stat info {};
     if (stat_fd(fd, info) != 0 || S_ISDIR(info.st_mode)) {
-      status = S_ISDIR(info.st_mode) ? from_errno(EISDIR) : from_errno(errno);
+      const Error error = S_ISDIR(info.st_mode) ? from_errno(EISDIR) : from_errno(errno);
       close_fd(fd);
-      return nullptr;
+      return error;
     }
-    status = IoStatus::success();
-    return std::make_unique<FdSource>(fd, !S_ISREG(info.st_mode));
+    return std::unique_ptr<ByteSource>(std::make_unique<FdSource>(fd, !S_ISREG(info.st_mode)));
   }
 
-  OpenedPad open_pad(const std::string& path, PadOpen how) override {
+  Result<OpenedPad> open_pad(const std::string& path, PadOpen how) override {
     for (;;) {
-      OpenedPad opened;
-      const int fd = open_or_create(path, how, opened.created);
-      if (fd < 0) {
-        opened.status = from_errno(errno);
-        return opened;
-      }
-      auto fail = [&](IoStatus status) {
-        if (opened.created == Created::yes) remove_unused(fd, path);
+      Created created = Created::no;
+      const int fd = open_or_create(path, how, created);
+      if (fd < 0) return from_errno(errno);
+      auto fail = [&](Error error) {
+        if (created == Created::yes) remove_unused(fd, path);
         close_fd(fd);
-        opened.status = std::move(status);
-        return std::move(opened);
+        return error;
       };
       struct stat held {};
       if (stat_fd(fd, held) != 0) return fail(from_errno(errno));
-      if (!S_ISREG(held.st_mode)) return fail(IoStatus::failure("not a regular file"));
+      if (!S_ISREG(held.st_mode)) return fail(Error::failure(msg::not_regular_file()));
       // Flags that could not be read must not be written back: -1 would switch on O_APPEND.
       const int flags = retrying([&] { return posix_calls().fcntl(fd, F_GETFL, 0); });
       if (flags < 0 ||
@@ -288,8 +265,7 @@ class SystemFileSystem : public FileSystem {
         if (named.st_dev == held.st_dev && named.st_ino == held.st_ino) {
           // The inode alone: a device number may change when the machine restarts after a
           // crash. Taken once, as the file was locked: it cannot change while it is open.
-          opened.file = std::make_unique<FdPad>(fd, std::to_string(held.st_ino));
-          return opened;
+          return OpenedPad{std::make_unique<FdPad>(fd, std::to_string(held.st_ino)), created};
         }
       } else if (errno != ENOENT) {
         return fail(from_errno(errno));
@@ -305,44 +281,42 @@ class SystemFileSystem : public FileSystem {
            a.st_ino == b.st_ino;
   }
 
-  IoStatus remove_file(const std::string& path) override {
+  Status remove_file(const std::string& path) override {
     if (retrying([&] { return posix_calls().unlink(path.c_str()); }) != 0) return from_errno(errno);
     return {};
   }
 
-  PathKind path_kind(const std::string& path, IoStatus& status) override {
-    status = IoStatus::success();
+  Result<PathKind> path_kind(const std::string& path) override {
     struct stat info {};
     if (stat_path(path, info) == 0) {
       if (S_ISREG(info.st_mode)) return PathKind::regular;
       return S_ISDIR(info.st_mode) ? PathKind::directory : PathKind::other;
     }
     if (errno == ENOENT) return PathKind::missing;
-    status = from_errno(errno);
-    return PathKind::other;
+    return from_errno(errno);
   }
 
-  IoStatus create_file(const std::string& path, std::string_view bytes) override {
+  Status create_file(const std::string& path, std::string_view bytes) override {
     const int fd = open_path(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) return from_errno(errno);
     FdPad file(fd);
-    IoStatus status = file.write_at(0, bytes);
+    Status status = file.write_at(0, bytes);
     if (status) status = file.sync();
-    const IoStatus closed = file.close();
+    const Status closed = file.close();
     if (status) status = closed;
     // A file that failed to come out whole goes, or it would be taken for a whole one.
-    if (!status) remove_file(path);
+    if (!status) (void)remove_file(path);
     return status;
   }
 
-  IoStatus sync_directory_of(const std::string& path) override {
+  Status sync_directory_of(const std::string& path) override {
     const std::string directory = directory_of(path);
     const int fd =
         open_path(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return from_errno(errno);
     FdPad file(fd);
-    const IoStatus status = file.sync();
-    file.close();
+    const Status status = file.sync();
+    (void)file.close();  // a directory opened only to be flushed
     return status;
   }
 
@@ -363,7 +337,7 @@ class SystemFileSystem : public FileSystem {
         if (errno != 0) matches.clear();
         break;
       }
-      if (same_ignoring_case(entry->d_name, name)) matches.emplace_back(entry->d_name);
+      if (equal_ignoring_case(entry->d_name, name)) matches.emplace_back(entry->d_name);
     }
     posix_calls().closedir(dir);
     if (matches.empty()) return {};

@@ -81,18 +81,18 @@ std::string system_message(DWORD error) {
   return message;
 }
 
-IoStatus from_error(DWORD error) {
+Error from_error(DWORD error) {
   std::string text;
   for (const ErrorText& known : kErrorTexts)
     if (known.code == error) text = known.text;
-  IoStatus status = IoStatus::failure(text.empty() ? system_message(error) : text);
-  status.denied = error == ERROR_ACCESS_DENIED || error == ERROR_WRITE_PROTECT;
-  return status;
+  const bool denied = error == ERROR_ACCESS_DENIED || error == ERROR_WRITE_PROTECT;
+  return {denied ? ErrorKind::denied : ErrorKind::failed,
+          msg::system(text.empty() ? system_message(error) : text)};
 }
 
-IoStatus last_error() { return from_error(GetLastError()); }
+Error last_error() { return from_error(GetLastError()); }
 
-IoStatus interrupted() { return IoStatus::failure("interrupted"); }
+Error interrupted() { return {ErrorKind::interrupted, msg::interrupted()}; }
 
 // Paths come as bytes in the ANSI code page, as in argv; the W calls take them in UTF-16.
 bool to_wide(const std::string& path, std::wstring& wide) {
@@ -127,9 +127,9 @@ bool is_directory(const std::string& path) {
 }
 
 // Windows refuses to open a directory as a file with "access denied"; say what it is instead.
-IoStatus open_failure(const std::string& path, DWORD error) {
+Error open_failure(const std::string& path, DWORD error) {
   if (error == ERROR_ACCESS_DENIED && is_directory(path))
-    return IoStatus::failure("Is a directory");
+    return Error::failure(msg::is_directory());
   return from_error(error);
 }
 
@@ -188,7 +188,7 @@ void unlock(HANDLE handle) {
 }
 
 // Waits for the lock in short steps: a blocking LockFileEx could not give up on an interrupt.
-IoStatus wait_for_lock(HANDLE handle) {
+Status wait_for_lock(HANDLE handle) {
   DWORD wait_ms = kFirstWaitMs;
   for (;;) {
     if (try_lock(handle)) return {};
@@ -207,26 +207,21 @@ class HandleSource : public ByteSource {
   HandleSource(const HandleSource&) = delete;
   HandleSource& operator=(const HandleSource&) = delete;
 
-  std::size_t read(char* buffer, std::size_t capacity, IoStatus& status) override {
+  Result<std::size_t> read(char* buffer, std::size_t capacity) override {
     for (;;) {
       // A pipe that sends nothing must not keep a noted interrupt waiting.
-      if (caught_interrupt()) {
-        status = interrupted();
-        return 0;
-      }
+      if (caught_interrupt()) return interrupted();
       if (pipe_ && !pipe_has_data()) continue;
       DWORD n = 0;
       const auto wanted = static_cast<DWORD>(std::min(capacity, kChunk));
       if (ReadFile(handle_, buffer, wanted, &n, nullptr)) {
         // A writer's empty write is no end: a pipe's end comes as ERROR_BROKEN_PIPE.
         if (n == 0 && pipe_ && capacity > 0) continue;
-        status = IoStatus::success();
-        return n;
+        return std::size_t{n};
       }
       const DWORD error = GetLastError();
-      status = error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF ? IoStatus::success()
-                                                                       : from_error(error);
-      return 0;
+      if (error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF) return std::size_t{0};
+      return from_error(error);
     }
   }
 
@@ -259,27 +254,27 @@ class HandlePad : public RandomAccessFile {
   // `locked`: the PAD lock is held through this handle; `identity`: what identity() returns.
   HandlePad(HANDLE handle, bool locked, std::string identity = {})
       : handle_(handle), locked_(locked), identity_(std::move(identity)) {}
-  ~HandlePad() override { HandlePad::close(); }
+  ~HandlePad() override { (void)HandlePad::close(); }
   HandlePad(const HandlePad&) = delete;
   HandlePad& operator=(const HandlePad&) = delete;
 
-  IoStatus size(std::uint64_t& bytes) override {
+  Result<std::uint64_t> size() override {
     LARGE_INTEGER size{};
     if (!GetFileSizeEx(handle_, &size)) return last_error();
-    bytes = static_cast<std::uint64_t>(size.QuadPart);
-    return {};
+    return static_cast<std::uint64_t>(size.QuadPart);
   }
 
-  IoStatus read_at(std::uint64_t offset, char* buffer, std::size_t count) override {
+  Status read_at(std::uint64_t offset, char* buffer, std::size_t count) override {
     while (count > 0) {
       OVERLAPPED where = at_offset(offset);
       DWORD n = 0;
       const auto wanted = static_cast<DWORD>(std::min(count, kChunk));
       if (!ReadFile(handle_, buffer, wanted, &n, &where)) {
-        if (GetLastError() == ERROR_HANDLE_EOF) return IoStatus::failure("unexpected end of file");
+        if (GetLastError() == ERROR_HANDLE_EOF)
+          return Error::failure(msg::unexpected_end_of_file());
         return last_error();
       }
-      if (n == 0) return IoStatus::failure("unexpected end of file");
+      if (n == 0) return Error::failure(msg::unexpected_end_of_file());
       buffer += n;
       count -= n;
       offset += n;
@@ -287,20 +282,20 @@ class HandlePad : public RandomAccessFile {
     return {};
   }
 
-  IoStatus write_at(std::uint64_t offset, std::string_view bytes) override {
+  Status write_at(std::uint64_t offset, std::string_view bytes) override {
     while (!bytes.empty()) {
       OVERLAPPED where = at_offset(offset);
       DWORD n = 0;
       const auto wanted = static_cast<DWORD>(std::min(bytes.size(), kChunk));
       if (!WriteFile(handle_, bytes.data(), wanted, &n, &where)) return last_error();
-      if (n == 0) return IoStatus::failure("nothing written");
+      if (n == 0) return Error::failure(msg::nothing_written());
       bytes.remove_prefix(n);
       offset += n;
     }
     return {};
   }
 
-  IoStatus truncate(std::uint64_t bytes) override {
+  Status truncate(std::uint64_t bytes) override {
     LARGE_INTEGER end{};
     end.QuadPart = static_cast<LONGLONG>(bytes);
     if (!SetFilePointerEx(handle_, end, nullptr, FILE_BEGIN) || !SetEndOfFile(handle_))
@@ -308,7 +303,7 @@ class HandlePad : public RandomAccessFile {
     return {};
   }
 
-  IoStatus sync() override {
+  Status sync() override {
     if (FlushFileBuffers(handle_)) return {};
     // A file system that cannot flush has nothing to flush.
     if (GetLastError() == ERROR_INVALID_FUNCTION) return {};
@@ -317,7 +312,7 @@ class HandlePad : public RandomAccessFile {
 
   std::string identity() override { return identity_; }
 
-  IoStatus close() override {
+  Status close() override {
     if (handle_ == INVALID_HANDLE_VALUE) return {};
     const HANDLE handle = std::exchange(handle_, INVALID_HANDLE_VALUE);
     // Released at once; one left to CloseHandle may stay a while and keep the next run waiting.
@@ -371,55 +366,47 @@ std::string identity_text(const FileId& id) {
 
 class SystemFileSystem : public FileSystem {
  public:
-  std::unique_ptr<ByteSource> open_for_reading(const std::string& path, IoStatus& status) override {
+  Result<std::unique_ptr<ByteSource>> open_for_reading(const std::string& path) override {
     DWORD error = 0;
     const HANDLE handle =
         open_path(path, GENERIC_READ, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, error);
-    if (handle == INVALID_HANDLE_VALUE) {
-      status = open_failure(path, error);
-      return nullptr;
-    }
-    status = IoStatus::success();
-    return std::make_unique<HandleSource>(handle, GetFileType(handle) == FILE_TYPE_PIPE);
+    if (handle == INVALID_HANDLE_VALUE) return open_failure(path, error);
+    return std::unique_ptr<ByteSource>(
+        std::make_unique<HandleSource>(handle, GetFileType(handle) == FILE_TYPE_PIPE));
   }
 
-  OpenedPad open_pad(const std::string& path, PadOpen how) override {
+  Result<OpenedPad> open_pad(const std::string& path, PadOpen how) override {
     for (;;) {
-      OpenedPad opened;
+      Created created = Created::no;
       DWORD error = 0;
-      const HANDLE handle = open_or_create(path, how, opened.created, error);
-      if (handle == INVALID_HANDLE_VALUE) {
-        opened.status = open_failure(path, error);
-        return opened;
-      }
+      const HANDLE handle = open_or_create(path, how, created, error);
+      if (handle == INVALID_HANDLE_VALUE) return open_failure(path, error);
       bool locked = false;
       auto release = [&] {
         if (locked) unlock(handle);
         CloseHandle(handle);
       };
-      auto fail = [&](IoStatus status) {
-        if (opened.created == Created::yes) remove_unused(handle, locked, path);
+      auto fail = [&](Error failure) {
+        if (created == Created::yes) remove_unused(handle, locked, path);
         release();
-        opened.status = std::move(status);
-        return std::move(opened);
+        return failure;
       };
       // A device (NUL, CON, COM1) or a pipe opens too: only a file on a disk will do.
       FileId held;
       if (GetFileType(handle) != FILE_TYPE_DISK)
-        return fail(IoStatus::failure("not a regular file"));
+        return fail(Error::failure(msg::not_regular_file()));
       if (!file_id_of(handle, held)) return fail(last_error());
-      IoStatus status = wait_for_lock(handle);
-      if (!status) return fail(std::move(status));
+      const Status status = wait_for_lock(handle);
+      if (!status) return fail(status.error());
       locked = true;
       // A run that held the lock before us may have taken back (removed) the file it created;
       // then the path names another file now, or none, and we start over.
       FileId named;
       if (!delete_pending(handle)) {
         if (file_id_of_path(path, named, error)) {
-          if (named == held) {
-            opened.file = std::make_unique<HandlePad>(handle, true, identity_text(held));
-            return opened;
-          }
+          if (named == held)
+            return OpenedPad{std::make_unique<HandlePad>(handle, true, identity_text(held)),
+                             created};
         } else if (!is_missing(error)) {
           return fail(from_error(error));
         }
@@ -434,15 +421,14 @@ class SystemFileSystem : public FileSystem {
     return file_id_of_path(first, a, error) && file_id_of_path(second, b, error) && a == b;
   }
 
-  IoStatus remove_file(const std::string& path) override {
+  Status remove_file(const std::string& path) override {
     std::wstring wide;
     if (!to_wide(path, wide)) return from_error(ERROR_NO_UNICODE_TRANSLATION);
     if (!DeleteFileW(wide.c_str())) return last_error();
     return {};
   }
 
-  PathKind path_kind(const std::string& path, IoStatus& status) override {
-    status = IoStatus::success();
+  Result<PathKind> path_kind(const std::string& path) override {
     DWORD error = 0;
     const HANDLE handle = open_path(path, 0, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, error);
     if (handle == INVALID_HANDLE_VALUE) {
@@ -453,8 +439,7 @@ class SystemFileSystem : public FileSystem {
           to_wide(path, wide) ? GetFileAttributesW(wide.c_str()) : INVALID_FILE_ATTRIBUTES;
       if (attributes != INVALID_FILE_ATTRIBUTES)
         return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? PathKind::directory : PathKind::regular;
-      status = from_error(error);
-      return PathKind::other;
+      return from_error(error);
     }
     BY_HANDLE_FILE_INFORMATION info{};
     const bool known = GetFileInformationByHandle(handle, &info);
@@ -465,23 +450,23 @@ class SystemFileSystem : public FileSystem {
     return PathKind::regular;
   }
 
-  IoStatus create_file(const std::string& path, std::string_view bytes) override {
+  Status create_file(const std::string& path, std::string_view bytes) override {
     DWORD error = 0;
     const HANDLE handle = open_path(path, GENERIC_WRITE, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, error);
     if (handle == INVALID_HANDLE_VALUE) return from_error(error);
     HandlePad file(handle, false);
-    IoStatus status = file.write_at(0, bytes);
+    Status status = file.write_at(0, bytes);
     if (status) status = file.sync();
-    const IoStatus closed = file.close();
+    const Status closed = file.close();
     if (status) status = closed;
     // A file that failed to come out whole goes, or it would be taken for a whole one.
-    if (!status) remove_file(path);
+    if (!status) (void)remove_file(path);
     return status;
   }
 
   // Nothing to do, and nothing that could be done: NTFS journals the changes to its directory
   // entries itself, and Windows has no call that flushes a directory as fsync(2) does.
-  IoStatus sync_directory_of(const std::string&) override { return {}; }
+  Status sync_directory_of(const std::string&) override { return {}; }
 
   // The file system ignores letter case already: the exact name has been tried.
   std::string find_ignoring_case(const std::string&) override { return {}; }

@@ -4,8 +4,6 @@
 
 namespace replypad {
 
-inline constexpr int kInterruptedStatus = 130;
-
 // Installs the handlers: an interrupt restores the terminal and ends the process with 128 + signal.
 // Also makes a full pipe or a file-size limit a failed write rather than the end of the process.
 void install_interrupt_handlers();

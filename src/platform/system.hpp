@@ -20,4 +20,8 @@ std::unique_ptr<ProcessRunner> make_system_process_runner();
 std::unique_ptr<TextOut> make_standard_output();
 std::unique_ptr<TextOut> make_standard_error();
 
+// The standard streams take and give bytes as they are: on Windows the C runtime would otherwise
+// write LF as CR LF and take CR or Ctrl-Z from a key. Called once, before any of them is used.
+void use_binary_standard_streams();
+
 }  // namespace replypad

@@ -31,4 +31,6 @@ class FdOut : public TextOut {
 std::unique_ptr<TextOut> make_standard_output() { return std::make_unique<FdOut>(1); }
 std::unique_ptr<TextOut> make_standard_error() { return std::make_unique<FdOut>(2); }
 
+void use_binary_standard_streams() {}  // POSIX streams have no text mode
+
 }  // namespace replypad

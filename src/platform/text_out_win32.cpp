@@ -1,6 +1,9 @@
 // Standard output and error on Windows: WriteFile on the standard handles, bytes as they are.
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
 
+#include <cstdio>
 #include <memory>
 
 #include "platform/system.hpp"
@@ -34,6 +37,10 @@ std::unique_ptr<TextOut> make_standard_output() {
 }
 std::unique_ptr<TextOut> make_standard_error() {
   return std::make_unique<HandleOut>(STD_ERROR_HANDLE);
+}
+
+void use_binary_standard_streams() {
+  for (std::FILE* stream : {stdin, stdout, stderr}) _setmode(_fileno(stream), _O_BINARY);
 }
 
 }  // namespace replypad

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <memory>
-#include <string>
 
 #include "console/console.hpp"
 #include "io/line_reader.hpp"
@@ -12,7 +11,10 @@
 #include "platform/files.hpp"
 #include "platform/process.hpp"
 #include "platform/terminal.hpp"
-#include "run/run_state.hpp"
+#include "platform/text_out.hpp"
+#include "records/article_info.hpp"
+#include "records/host_profile.hpp"
+#include "records/run_state.hpp"
 
 namespace replypad {
 
@@ -22,6 +24,7 @@ struct Services {
   Clock& clock;
   Environment& environment;
   ProcessRunner& processes;
+  TextOut& errors;  // standard error: one line for each error, notice or warning
 };
 
 struct Run {
@@ -33,13 +36,8 @@ struct Run {
   HostProfile profile;
   ArticleInfo article;
   LineReader* article_file = nullptr;  // open while the writer runs
-  std::string article_failure;         // set when reading the article failed
   std::unique_ptr<PadFile> pad;        // opened by the writer once a key was accepted
-  std::string failure;                 // the error line for standard error; empty while all is well
   PadNotices notices;                  // what the PAD layer has to tell besides, for standard error
 };
-
-// What a host's template writer did.
-enum class TemplateResult { written, cancelled, failed };
 
 }  // namespace replypad

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "texts/bytes.hpp"
+
 namespace replypad {
 
 // `text` up to its first NUL, cut to at most `max_bytes` bytes.
@@ -31,8 +33,5 @@ inline std::string_view without_line_end(std::string_view line) {
 inline bool starts_with_bytes(std::string_view text, std::string_view prefix) {
   return text.substr(0, prefix.size()) == prefix;
 }
-
-// Letter case of ASCII letters ignored; other bytes compared as they stand.
-bool starts_with_ignoring_case(std::string_view text, std::string_view prefix);
 
 }  // namespace replypad

@@ -6,10 +6,11 @@
 #include <utility>
 #include <vector>
 
-#include "pad/fixed_lines.hpp"
 #include "calendar/time_format.hpp"
-#include "pad/template_steps.hpp"
 #include "texts/fields.hpp"
+#include "writers/fixed_lines.hpp"
+#include "writers/template_frame.hpp"
+#include "writers/template_steps.hpp"
 
 namespace replypad {
 
@@ -192,6 +193,58 @@ std::string title_line(const std::string& title, Reply reply, ResponseHeader res
   return line;
 }
 
+class BigWriter : public TemplateWriter {
+ public:
+  Result<std::optional<Question>> read_facts(Run& run) override {
+    ArticleInfo& article = run.article;
+    // An article of fewer lines leaves the facts of the missing ones empty; nothing is left to
+    // quote.
+    const std::vector<std::string> lines = read_first_lines(run, kHeaderLines, kArticleRead);
+    if (!lines.empty()) take_board_name(run.state.position, lines[0]);
+    if (lines.size() == kHeaderLines) {
+      const std::string& third = lines[2];
+      parse_article_number(third, article.article_number);
+      article.sender_id = column_text(without_line_end(third), kSenderColumn, kSenderWidth);
+      response_header_ = response_header_of(third);
+      article.title = title_from_line(third, kTitleColumn);
+    }
+    board_ = classify_big_board(run.state.position);
+    if (board_ == BigBoard::board) return Question::menu(kMenu, 4);
+    return Question::confirmation();
+  }
+
+  TemplateRest write_head(Run& run, int choice) override {
+    constexpr Reply kChoices[] = {Reply::response, Reply::new_post, Reply::mail, Reply::osl};
+    if (board_ == BigBoard::board)
+      reply_ = kChoices[choice];
+    else
+      reply_ = board_ == BigBoard::mail ? Reply::mail : Reply::plain;
+    const bool pad_on = run.profile.pad_mode == PadMode::on;
+    if (pad_on && reply_ != Reply::plain) write_header_block(run, reply_, response_header_);
+    // An upload entry is no message: no closing lines follow its block.
+    closes_itself_ = pad_on && reply_ == Reply::osl;
+    if (run.profile.title_line)
+      write_pad_text_line(run, title_line(run.article.title, reply_, response_header_));
+    return reply_ == Reply::osl ? TemplateRest::nothing : TemplateRest::fixed_lines_and_body;
+  }
+
+  std::string quote_prefix(const Run& run) const override {
+    const QuoteRule rule{.prefixes_on = run.profile.pad_mode == PadMode::on,
+                         .numbered_article = reply_ != Reply::mail};
+    return replypad::quote_prefix(run.profile, rule, run.article.article_number);
+  }
+
+  void write_tail(Run& run) override {
+    if (!closes_itself_) write_ato_block(run);
+  }
+
+ private:
+  BigBoard board_ = BigBoard::board;
+  ResponseHeader response_header_ = ResponseHeader::no;
+  Reply reply_ = Reply::response;
+  bool closes_itself_ = false;
+};
+
 }  // namespace
 
 std::span<const SjisText> big_texts() { return kTexts; }
@@ -203,52 +256,9 @@ BigBoard classify_big_board(std::string_view position) {
   return BigBoard::board;
 }
 
-TemplateResult write_big_template(Run& run) {
-  ArticleInfo& article = run.article;
-  const HostProfile& profile = run.profile;
-  RunState& state = run.state;
-
-  // An article of fewer lines leaves the facts of the missing ones empty; nothing is left to quote.
-  const std::vector<std::string> lines = read_first_lines(run, kHeaderLines, kArticleRead);
-  if (!lines.empty()) take_board_name(state.position, lines[0]);
-  ResponseHeader response_header = ResponseHeader::no;
-  if (lines.size() == kHeaderLines) {
-    const std::string& third = lines[2];
-    parse_article_number(third, article.article_number);
-    article.sender_id = column_text(without_line_end(third), kSenderColumn, kSenderWidth);
-    response_header = response_header_of(third);
-    article.title = title_from_line(third, kTitleColumn);
-  }
-
-  Reply reply = Reply::response;
-  const BigBoard board = classify_big_board(state.position);
-  if (board == BigBoard::board) {
-    constexpr Reply kChoices[] = {Reply::response, Reply::new_post, Reply::mail, Reply::osl};
-    const std::optional<Reply> chosen = ask_menu(run, kMenu, kChoices);
-    if (!chosen) return TemplateResult::cancelled;
-    reply = *chosen;
-  } else {
-    if (prompt_key(run, kConfirmText) != kKeyEnter) return TemplateResult::cancelled;
-    reply = board == BigBoard::mail ? Reply::mail : Reply::plain;
-  }
-
-  if (!open_pad_file(run)) return TemplateResult::failed;
-
-  const bool pad_on = profile.pad_mode == PadMode::on;
-  if (pad_on && reply != Reply::plain) write_header_block(run, reply, response_header);
-  // An upload entry is no message: the driver's closing lines must not follow it.
-  if (pad_on && reply == Reply::osl) state.host_kind = HostKind::Erk;
-
-  if (profile.title_line)
-    write_pad_text_line(run, title_line(article.title, reply, response_header));
-  if (reply == Reply::osl) return TemplateResult::written;
-
-  write_mae_block(run);
-  if (profile.sansyo) {
-    const QuoteRule rule{.prefixes_on = pad_on, .numbered_article = reply != Reply::mail};
-    write_quoted_body(run, quote_prefix(profile, rule, article.article_number), kArticleRead);
-  }
-  return TemplateResult::written;
+Result<TemplateOutcome> write_big_template(Run& run) {
+  BigWriter writer;
+  return write_template(run, writer);
 }
 
 }  // namespace replypad

@@ -5,7 +5,9 @@
 #include <string_view>
 
 #include "run/context.hpp"
+#include "texts/result.hpp"
 #include "texts/sjis_text.hpp"
+#include "writers/template_frame.hpp"
 
 namespace replypad {
 
@@ -16,9 +18,8 @@ enum class BigBoard { mail, plain, board };
 BigBoard classify_big_board(std::string_view position);
 
 // Takes the board name from the article's first line into the position string, and the number,
-// sender and title from its third line; after an OSL entry switches the host kind to Erk, so
-// that no closing lines follow it.
-TemplateResult write_big_template(Run& run);
+// sender and title from its third line; an OSL upload entry gets no closing lines.
+Result<TemplateOutcome> write_big_template(Run& run);
 
 std::span<const SjisText> big_texts();
 

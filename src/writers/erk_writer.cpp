@@ -4,9 +4,10 @@
 #include <array>
 #include <vector>
 
-#include "pad/fixed_lines.hpp"
-#include "pad/template_steps.hpp"
 #include "texts/fields.hpp"
+#include "writers/fixed_lines.hpp"
+#include "writers/template_frame.hpp"
+#include "writers/template_steps.hpp"
 
 namespace replypad {
 
@@ -118,6 +119,56 @@ void write_header_block(Run& run, ErkReply reply, HeaderForm form) {
   write_pad_line(run, kRuler);
 }
 
+class ErkWriter : public TemplateWriter {
+ public:
+  Result<std::optional<Question>> read_facts(Run& run) override {
+    ArticleInfo& article = run.article;
+    const std::string& position = run.state.position;
+    mail_article_ = starts_with_bytes(position, kMailMarker);
+    article.header_kind = mail_article_ ? 0 : 1;
+    parse_article_number(column_text(position, kNumberColumn, position.size()),
+                         article.article_number);
+    article.sender_id = column_text(position, kSenderColumn, kSenderWidth);
+    const std::vector<std::string> head = read_first_lines(run, 3, kArticleRead);
+    if (head.size() == 3) article.title = title_from_line(head[2], kTitleColumn);
+    // A mail article is answered by mail; the marker, not the reply kind, picks that form.
+    if (mail_article_) return Question::confirmation();
+    return Question::menu(kMenu, 3);
+  }
+
+  TemplateRest write_head(Run& run, int choice) override {
+    constexpr ErkReply kChoices[] = {ErkReply::append, ErkReply::new_post, ErkReply::mail};
+    reply_ = mail_article_ ? ErkReply::append : kChoices[choice];
+    if (pad_on(run)) {
+      const bool by_mail = mail_article_ || reply_ == ErkReply::mail;
+      write_header_block(run, reply_, by_mail ? HeaderForm::mail : HeaderForm::board);
+    }
+    write_title_line(run);
+    return TemplateRest::fixed_lines_and_body;
+  }
+
+  std::string quote_prefix(const Run& run) const override {
+    const QuoteRule rule{.prefixes_on = pad_on(run), .numbered_article = !mail_article_};
+    return replypad::quote_prefix(run.profile, rule, run.article.article_number);
+  }
+
+  // The template closes itself: its ATO lines, then the command that ends an append.
+  void write_tail(Run& run) override {
+    write_ato_block(run);
+    // In a mail article the marker's "IL" stands where code 1 would.
+    const std::string& position = run.state.position;
+    const std::string first_code = board_code(position, 0);
+    if (pad_on(run) && reply_ == ErkReply::append && level_exists(first_code) && first_code != "IL")
+      write_pad_line(run, ap_command_line(position, run.article.article_number));
+  }
+
+ private:
+  static bool pad_on(const Run& run) { return run.profile.pad_mode != PadMode::none; }
+
+  bool mail_article_ = false;
+  ErkReply reply_ = ErkReply::append;
+};
+
 }  // namespace
 
 std::span<const SjisText> erk_texts() { return kTexts; }
@@ -148,50 +199,9 @@ std::string ap_command_line(std::string_view position, std::string_view article_
   return line + "\r\n";
 }
 
-TemplateResult write_erk_template(Run& run) {
-  ArticleInfo& article = run.article;
-  const HostProfile& profile = run.profile;
-  const std::string& position = run.state.position;
-
-  const bool mail_article = starts_with_bytes(position, kMailMarker);
-  article.header_kind = mail_article ? 0 : 1;
-  parse_article_number(column_text(position, kNumberColumn, position.size()),
-                       article.article_number);
-  article.sender_id = column_text(position, kSenderColumn, kSenderWidth);
-  const std::vector<std::string> head = read_first_lines(run, 3, kArticleRead);
-  if (head.size() == 3) article.title = title_from_line(head[2], kTitleColumn);
-
-  // A mail article is answered by mail; the marker, not the reply kind, picks that form.
-  ErkReply reply = ErkReply::append;
-  if (mail_article) {
-    if (prompt_key(run, kConfirmText) != kKeyEnter) return TemplateResult::cancelled;
-  } else {
-    constexpr ErkReply kChoices[] = {ErkReply::append, ErkReply::new_post, ErkReply::mail};
-    const std::optional<ErkReply> chosen = ask_menu(run, kMenu, kChoices);
-    if (!chosen) return TemplateResult::cancelled;
-    reply = *chosen;
-  }
-
-  if (!open_pad_file(run)) return TemplateResult::failed;
-
-  const bool pad_on = profile.pad_mode != PadMode::none;
-  if (pad_on) {
-    const bool by_mail = mail_article || reply == ErkReply::mail;
-    write_header_block(run, reply, by_mail ? HeaderForm::mail : HeaderForm::board);
-  }
-  write_title_line(run);
-  write_mae_block(run);
-  if (profile.sansyo) {
-    const QuoteRule rule{.prefixes_on = pad_on, .numbered_article = !mail_article};
-    write_quoted_body(run, quote_prefix(profile, rule, article.article_number), kArticleRead);
-  }
-  write_ato_block(run);
-
-  // In a mail article the marker's "IL" stands where code 1 would.
-  const std::string first_code = board_code(position, 0);
-  if (pad_on && reply == ErkReply::append && level_exists(first_code) && first_code != "IL")
-    write_pad_line(run, ap_command_line(position, article.article_number));
-  return TemplateResult::written;
+Result<TemplateOutcome> write_erk_template(Run& run) {
+  ErkWriter writer;
+  return write_template(run, writer);
 }
 
 }  // namespace replypad

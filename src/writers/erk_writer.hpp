@@ -6,13 +6,15 @@
 #include <string_view>
 
 #include "run/context.hpp"
+#include "texts/result.hpp"
 #include "texts/sjis_text.hpp"
+#include "writers/template_frame.hpp"
 
 namespace replypad {
 
 enum class ErkReply { append, new_post, mail };
 
-TemplateResult write_erk_template(Run& run);
+Result<TemplateOutcome> write_erk_template(Run& run);
 
 // How many path levels stand before the last board code (0 to 3): the highest of codes 2 to 4
 // that exists decides, so a blank code below it still counts as a level.

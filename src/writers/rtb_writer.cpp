@@ -1,9 +1,9 @@
 // RTB: board code, number and sender from the position string, the title from "Subject :".
 #include "writers/rtb_writer.hpp"
 
-#include "pad/fixed_lines.hpp"
-#include "pad/template_steps.hpp"
 #include "texts/fields.hpp"
+#include "writers/template_frame.hpp"
+#include "writers/template_steps.hpp"
 
 namespace replypad {
 
@@ -48,61 +48,64 @@ std::string find_title(LineReader& article) {
   return {};
 }
 
+class RtbWriter : public TemplateWriter {
+ public:
+  Result<std::optional<Question>> read_facts(Run& run) override {
+    ArticleInfo& article = run.article;
+    const std::string& position = run.state.position;
+    mail_article_ = starts_with_bytes(position, "MAIL");
+    article.header_kind = mail_article_ ? 0 : 1;
+    article.board_code = column_text(position, 0, 4);
+    parse_article_number(column_text(position, 4, position.size()), article.article_number);
+    article.sender_id = column_text(position, 8, 10);
+    article.title = find_title(*run.article_file);
+    if (mail_article_) return Question::confirmation();
+    return Question::menu(kMenu, 3);
+  }
+
+  TemplateRest write_head(Run& run, int choice) override {
+    constexpr Reply kChoices[] = {Reply::response, Reply::new_post, Reply::mail};
+    const Reply reply = mail_article_ ? Reply::mail : kChoices[choice];
+    const ArticleInfo& article = run.article;
+    if (run.profile.pad_mode == PadMode::on) {
+      write_pad_line(run, kRuleLine);
+      if (reply == Reply::mail) {
+        std::string sender = article.sender_id;
+        trim_trailing_spaces(sender);
+        write_pad_text_line(run, "*MAL");
+        write_pad_text_line(run, sender);
+      } else if (reply == Reply::response) {
+        write_pad_text_line(run, "*RES");
+        write_pad_text_line(run, article.board_code);
+        write_pad_text_line(run, article.article_number.substr(0, 4));
+      } else {
+        write_pad_text_line(run, "*BOA");
+        write_pad_text_line(run, article.board_code);
+      }
+      write_pad_text_line(run, kTitleComment);
+      write_pad_text_line(run, kTitleRuler);
+    }
+    write_title_line(run);
+    return TemplateRest::fixed_lines_and_body;
+  }
+
+  std::string quote_prefix(const Run& run) const override {
+    const QuoteRule rule{.prefixes_on = run.profile.pad_mode == PadMode::on,
+                         .numbered_article = !mail_article_};
+    return replypad::quote_prefix(run.profile, rule, run.article.article_number);
+  }
+
+ private:
+  bool mail_article_ = false;
+};
+
 }  // namespace
 
 std::span<const SjisText> rtb_texts() { return kTexts; }
 
-TemplateResult write_rtb_template(Run& run) {
-  ArticleInfo& article = run.article;
-  const HostProfile& profile = run.profile;
-  const std::string& position = run.state.position;
-
-  const bool mail_article = starts_with_bytes(position, "MAIL");
-  article.header_kind = mail_article ? 0 : 1;
-  article.board_code = column_text(position, 0, 4);
-  parse_article_number(column_text(position, 4, position.size()), article.article_number);
-  article.sender_id = column_text(position, 8, 10);
-  article.title = find_title(*run.article_file);
-
-  Reply reply = Reply::mail;
-  if (mail_article) {
-    if (prompt_key(run, kConfirmText) != kKeyEnter) return TemplateResult::cancelled;
-  } else {
-    constexpr Reply kChoices[] = {Reply::response, Reply::new_post, Reply::mail};
-    const std::optional<Reply> chosen = ask_menu(run, kMenu, kChoices);
-    if (!chosen) return TemplateResult::cancelled;
-    reply = *chosen;
-  }
-
-  if (!open_pad_file(run)) return TemplateResult::failed;
-
-  if (profile.pad_mode == PadMode::on) {
-    write_pad_line(run, kRuleLine);
-    if (reply == Reply::mail) {
-      std::string sender = article.sender_id;
-      trim_trailing_spaces(sender);
-      write_pad_text_line(run, "*MAL");
-      write_pad_text_line(run, sender);
-    } else if (reply == Reply::response) {
-      write_pad_text_line(run, "*RES");
-      write_pad_text_line(run, article.board_code);
-      write_pad_text_line(run, article.article_number.substr(0, 4));
-    } else {
-      write_pad_text_line(run, "*BOA");
-      write_pad_text_line(run, article.board_code);
-    }
-    write_pad_text_line(run, kTitleComment);
-    write_pad_text_line(run, kTitleRuler);
-  }
-
-  write_title_line(run);
-  write_mae_block(run);
-  if (profile.sansyo) {
-    const QuoteRule rule{.prefixes_on = profile.pad_mode == PadMode::on,
-                         .numbered_article = !mail_article};
-    write_quoted_body(run, quote_prefix(profile, rule, article.article_number), kArticleRead);
-  }
-  return TemplateResult::written;
+Result<TemplateOutcome> write_rtb_template(Run& run) {
+  RtbWriter writer;
+  return write_template(run, writer);
 }
 
 }  // namespace replypad

@@ -4,11 +4,13 @@
 #include <span>
 
 #include "run/context.hpp"
+#include "texts/result.hpp"
 #include "texts/sjis_text.hpp"
+#include "writers/template_frame.hpp"
 
 namespace replypad {
 
-TemplateResult write_rtb_template(Run& run);
+Result<TemplateOutcome> write_rtb_template(Run& run);
 
 std::span<const SjisText> rtb_texts();
 

@@ -3,9 +3,10 @@
 
 #include <algorithm>
 
-#include "pad/fixed_lines.hpp"
-#include "pad/template_steps.hpp"
+#include "texts/bytes.hpp"
 #include "texts/fields.hpp"
+#include "writers/template_frame.hpp"
+#include "writers/template_steps.hpp"
 
 namespace replypad {
 
@@ -111,7 +112,7 @@ void scan_header(LineReader& article_file, ArticleInfo& article) {
   }
 }
 
-std::string crlf(std::string_view text) { return std::string(text) + "\r\n"; }
+std::string crlf(std::string_view text) { return std::string(text).append(kCrLf); }
 
 // A field of the block loses its trailing spaces. The block is trimmed rather than the field,
 // since a field of spaces only would be left as it is: this way it gives an empty line.
@@ -218,20 +219,45 @@ std::string title_line(Reply reply, const ArticleInfo& article, const HostProfil
   return crlf(cut_text(field, field.size()));
 }
 
+class VanWriter : public TemplateWriter {
+ public:
+  Result<std::optional<Question>> read_facts(Run& run) override {
+    position_ = read_position(run.state.position);
+    run.article.header_kind = position_.mail_article ? 0 : 1;
+    scan_header(*run.article_file, run.article);
+    if (position_.mail_article) return Question::confirmation();
+    return Question::menu(kMenu, 2);
+  }
+
+  TemplateRest write_head(Run& run, int choice) override {
+    constexpr Reply kChoices[] = {Reply::board, Reply::mail};
+    const Reply reply = position_.mail_article ? Reply::mail : kChoices[choice];
+    const HostProfile& profile = run.profile;
+    if (profile.pad_mode == PadMode::on) {
+      write_pad_line(run, kRuleLine);
+      write_pad_line(run, command_block(position_, reply, run.article, profile));
+      write_pad_text_line(run, reply == Reply::mail ? kMailTitleComment : kBoardTitleComment);
+      write_pad_text_line(run, reply == Reply::mail ? kMailTitleRuler : kBoardTitleRuler);
+    }
+    if (profile.title_line) write_pad_line(run, title_line(reply, run.article, profile));
+    return TemplateRest::fixed_lines_and_body;
+  }
+
+  std::string quote_prefix(const Run& run) const override {
+    const QuoteRule rule{.prefixes_on = run.profile.pad_mode == PadMode::on,
+                         .numbered_article = run.article.header_kind == 1};
+    return replypad::quote_prefix(run.profile, rule, run.article.article_number);
+  }
+
+  std::size_t article_read() const override { return kArticleRead; }
+
+ private:
+  Position position_;
+};
+
 }  // namespace
 
 std::span<const SjisText> van_texts() { return kTexts; }
-
-bool ends_inside_double_byte(std::string_view text, std::size_t n) {
-  for (std::size_t i = 0; i < n; ++i) {
-    const unsigned char byte = i < text.size() ? static_cast<unsigned char>(text[i]) : 0;
-    const bool first_byte = (byte >= 0x81 && byte <= 0x9f) || (byte >= 0xe0 && byte <= 0xfc);
-    if (!first_byte) continue;
-    if (i == n - 1) return true;
-    ++i;  // its second byte is not looked at
-  }
-  return false;
-}
 
 std::string lookup_sig_code(const std::array<std::string, kSigRows>& table, std::string_view key) {
   for (const std::string& stored : table) {
@@ -251,40 +277,9 @@ std::string lookup_sig_code(const std::array<std::string, kSigRows>& table, std:
   return std::string(key);
 }
 
-TemplateResult write_van_template(Run& run) {
-  ArticleInfo& article = run.article;
-  const HostProfile& profile = run.profile;
-  const Position position = read_position(run.state.position);
-
-  article.header_kind = position.mail_article ? 0 : 1;
-  scan_header(*run.article_file, article);
-
-  Reply reply = Reply::mail;
-  if (position.mail_article) {
-    if (prompt_key(run, kConfirmText) != kKeyEnter) return TemplateResult::cancelled;
-  } else {
-    constexpr Reply kChoices[] = {Reply::board, Reply::mail};
-    const std::optional<Reply> chosen = ask_menu(run, kMenu, kChoices);
-    if (!chosen) return TemplateResult::cancelled;
-    reply = *chosen;
-  }
-
-  if (!open_pad_file(run)) return TemplateResult::failed;
-
-  if (profile.pad_mode == PadMode::on) {
-    write_pad_line(run, kRuleLine);
-    write_pad_line(run, command_block(position, reply, article, profile));
-    write_pad_text_line(run, reply == Reply::mail ? kMailTitleComment : kBoardTitleComment);
-    write_pad_text_line(run, reply == Reply::mail ? kMailTitleRuler : kBoardTitleRuler);
-  }
-  if (profile.title_line) write_pad_line(run, title_line(reply, article, profile));
-  write_mae_block(run);
-  if (profile.sansyo) {
-    const QuoteRule rule{.prefixes_on = profile.pad_mode == PadMode::on,
-                         .numbered_article = article.header_kind == 1};
-    write_quoted_body(run, quote_prefix(profile, rule, article.article_number), kArticleRead);
-  }
-  return TemplateResult::written;
+Result<TemplateOutcome> write_van_template(Run& run) {
+  VanWriter writer;
+  return write_template(run, writer);
 }
 
 }  // namespace replypad

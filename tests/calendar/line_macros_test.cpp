@@ -20,11 +20,8 @@ class SteppingClock : public Clock {
   int readings_ = 0;
 };
 
-ArticleInfo make_article(std::string number, std::string sender) {
-  ArticleInfo article;
-  article.article_number = std::move(number);
-  article.sender_id = std::move(sender);
-  return article;
+MacroFacts make_article(std::string_view number, std::string_view sender) {
+  return {number, sender};
 }
 
 TEST(LineMacros, ExpandsEachMacroLetter) {
@@ -62,7 +59,7 @@ TEST(LineMacros, ExpandsEachMacroLetter) {
       // A clock reading no real date has no weekday.
       {{1991, 2, 29, 0, 0, 0}, "(*W*)", "()"},
   };
-  const ArticleInfo article = make_article("123", "ABC01234");
+  const MacroFacts article = make_article("123", "ABC01234");
   for (const Row& row : rows) {
     testing::FakeClock clock(row.at);
     EXPECT_EQ(expand_line_macros(row.line, article, clock), row.expected) << row.line;
@@ -77,12 +74,12 @@ TEST(LineMacros, EmptyArticleFieldsLeaveNothing) {
 
 TEST(LineMacros, ReadsTheClockForEveryMacro) {
   SteppingClock clock;
-  EXPECT_EQ(expand_line_macros("*s*-*s*-*s*", ArticleInfo{}, clock), "00-01-02");
+  EXPECT_EQ(expand_line_macros("*s*-*s*-*s*", MacroFacts{}, clock), "00-01-02");
 }
 
 TEST(LineMacros, CutsTheResultAt127Bytes) {
   testing::FakeClock clock;
-  const ArticleInfo article = make_article("1", "ABC01234");
+  const MacroFacts article = make_article("1", "ABC01234");
 
   std::string line, whole;
   for (int i = 0; i < 20; ++i) {

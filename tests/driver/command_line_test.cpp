@@ -12,28 +12,29 @@ namespace {
 
 // The fields the command line fills, compared as one value.
 struct Fields {
-  HostKind host_kind = HostKind::None;
+  std::string host;  // the host's name, empty for none
   std::string article_path, pad_path, position, profile_name;
   bool operator==(const Fields&) const = default;
 };
 
 std::ostream& operator<<(std::ostream& out, const Fields& f) {
-  return out << "{host " << static_cast<int>(f.host_kind) << ", article \"" << f.article_path
-             << "\", pad \"" << f.pad_path << "\", position \"" << f.position << "\", profile \""
-             << f.profile_name << "\"}";
+  return out << "{host \"" << f.host << "\", article \"" << f.article_path << "\", pad \""
+             << f.pad_path << "\", position \"" << f.position << "\", profile \"" << f.profile_name
+             << "\"}";
 }
 
 Fields parse(const std::vector<std::string>& args) {
   RunState state;
-  parse_command_line(args, state);
-  return {state.host_kind, state.article_path, state.pad_path, state.position, state.profile_name};
+  const Host* host = parse_command_line(args, state);
+  return {host != nullptr ? std::string(host->name) : "", state.article_path, state.pad_path,
+          state.position, state.profile_name};
 }
 
 TEST(CommandLine, SwitchesMayStandAnywhereAndIgnoreCase) {
-  const Fields expected{HostKind::Van, "art.txt", "pad.txt", "X", ""};
+  const Fields expected{"van", "art.txt", "pad.txt", "X", ""};
   EXPECT_EQ(parse({"-van", "art.txt", "pad.txt", "-fX"}), expected);
   EXPECT_EQ(parse({"-fX", "-VAN", "art.txt", "pad.txt"}), expected);
-  EXPECT_EQ(parse({"-cBIG", "-Fpos", "a"}), (Fields{HostKind::None, "a", "", "pos", "BIG"}));
+  EXPECT_EQ(parse({"-cBIG", "-Fpos", "a"}), (Fields{"", "a", "", "pos", "BIG"}));
 }
 
 TEST(CommandLine, HostSwitchesMatchOnFourCharacters) {
@@ -41,14 +42,14 @@ TEST(CommandLine, HostSwitchesMatchOnFourCharacters) {
     const char* arg;
     Fields expected;
   } cases[] = {
-      {"-erk", {HostKind::Erk, "", "", "", ""}},
-      {"-Van", {HostKind::Van, "", "", "", ""}},
-      {"-RTB", {HostKind::Rtb, "", "", "", ""}},
-      {"-nif", {HostKind::Nif, "", "", "", ""}},
-      {"-BIG", {HostKind::Big, "", "", "", ""}},
-      {"-bigx", {HostKind::Big, "", "", "", ""}},
+      {"-erk", {"erk", "", "", "", ""}},
+      {"-Van", {"van", "", "", "", ""}},
+      {"-RTB", {"rtb", "", "", "", ""}},
+      {"-nif", {"nif", "", "", "", ""}},
+      {"-BIG", {"big", "", "", "", ""}},
+      {"-bigx", {"big", "", "", "", ""}},
       // Shorter than a switch: a path.
-      {"-bi", {HostKind::None, "-bi", "", "", ""}},
+      {"-bi", {"", "-bi", "", "", ""}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.arg);
@@ -57,24 +58,23 @@ TEST(CommandLine, HostSwitchesMatchOnFourCharacters) {
 }
 
 TEST(CommandLine, LastHostSwitchCounts) {
-  EXPECT_EQ(parse({"-big", "-erk", "a", "b"}), (Fields{HostKind::Erk, "a", "b", "", ""}));
+  EXPECT_EQ(parse({"-big", "-erk", "a", "b"}), (Fields{"erk", "a", "b", "", ""}));
 }
 
 TEST(CommandLine, OtherArgumentsArePathsAndTheLastFillsThePad) {
-  EXPECT_EQ(parse({"-x", "a", "b"}), (Fields{HostKind::None, "-x", "b", "", ""}));
+  EXPECT_EQ(parse({"-x", "a", "b"}), (Fields{"", "-x", "b", "", ""}));
 }
 
 TEST(CommandLine, BareAndRepeatedValueSwitches) {
   EXPECT_EQ(parse({"-fA", "-cB", "-f", "-c"}), (Fields{}));
-  EXPECT_EQ(parse({"-fA", "-cB", "-fC", "-cD"}), (Fields{HostKind::None, "", "", "C", "D"}));
+  EXPECT_EQ(parse({"-fA", "-cB", "-fC", "-cD"}), (Fields{"", "", "", "C", "D"}));
 }
 
 TEST(CommandLine, ValuesAreCutButPathsAreKeptWhole) {
   const std::string long_path = "/" + std::string(299, 'p');
   const std::string long_pad = "/" + std::string(299, 'q');
-  EXPECT_EQ(
-      parse({"-f" + std::string(100, 'f'), "-cABCDEFGHIJKL", long_path, long_pad}),
-      (Fields{HostKind::None, long_path, long_pad, std::string(kPositionMax, 'f'), "ABCDEFGHI"}));
+  EXPECT_EQ(parse({"-f" + std::string(100, 'f'), "-cABCDEFGHIJKL", long_path, long_pad}),
+            (Fields{"", long_path, long_pad, std::string(kPositionMax, 'f'), "ABCDEFGHI"}));
 }
 
 TEST(CommandLine, EarlierValuesAreCleared) {
@@ -111,11 +111,20 @@ TEST(CommandLineRequest, HelpAndVersionOnlyAsTheOnlyArgument) {
   }
 }
 
-TEST(CommandLineRequest, HelpNamesEverythingAUserPasses) {
-  const std::string help = usage_text();
-  EXPECT_TRUE(help.starts_with(usage_line()));
-  for (const char* word : {"-rtb", "-erk", "-big", "-van", "-nif", "-f<position>", "-c<profile>",
-                           "QK.CTL", "PATH", "VISUAL", "EDITOR", "Exit status", "ESC"})
+TEST(CommandLineRequest, HelpIsBuiltFromTheHostTable) {
+  EXPECT_EQ(usage_line().words(),
+            "usage: replypad -rtb|-erk|-big|-van|-nif -f<position> [-c<profile>] <article file> "
+            "<PAD file>\n");
+  const std::string help = usage_text().words();
+  EXPECT_TRUE(help.starts_with(usage_line().words()));
+  EXPECT_NE(help.find("\n  -rtb -erk -big -van -nif  the host the article comes from"),
+            std::string::npos);
+  // The default profiles fill the option's lines.
+  EXPECT_NE(help.find("\n  -c<profile>     the host profile to read, <profile>.CTL (default "
+                      "QKRTB, QKERK,\n                  QKBIG, QKVAN or QKNIF)\n"),
+            std::string::npos);
+  for (const char* word :
+       {"-f<position>", "QK.CTL", "PATH", "VISUAL", "EDITOR", "--recover", "Exit status", "ESC"})
     EXPECT_NE(help.find(word), std::string::npos) << word;
 }
 
@@ -124,16 +133,17 @@ TEST(MissingArguments, NamesWhatIsMissing) {
     std::vector<std::string> args;
     std::string error;
   } cases[] = {
-      {{}, "replypad: no article file and no PAD file named"},
-      {{"-rtb", "-fX"}, "replypad: no article file and no PAD file named"},
-      {{"-rtb", "article.txt"}, "replypad: no PAD file named"},
+      {{}, "no article file and no PAD file named"},
+      {{"-rtb", "-fX"}, "no article file and no PAD file named"},
+      {{"-rtb", "article.txt"}, "no PAD file named"},
       {{"-rtb", "article.txt", "reply.pad"}, ""},
       {{"-x", "a"}, ""},  // a hyphen does not make a switch
   };
   for (const auto& c : cases) {
     RunState state;
     parse_command_line(c.args, state);
-    EXPECT_EQ(missing_arguments(state), c.error);
+    const Status checked = check_arguments(state);
+    EXPECT_EQ(checked ? "" : checked.error().message.words(), c.error);
   }
 }
 

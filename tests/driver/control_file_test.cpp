@@ -29,7 +29,7 @@ std::ostream& operator<<(std::ostream& out, const Outcome& o) {
 class ControlFileTest : public ::testing::Test {
  protected:
   Outcome read() {
-    read_control_file(fake_.run);
+    EXPECT_TRUE(read_control_file(fake_.run));
     const RunState& s = fake_.run.state;
     return {s.control_dir, s.control_path, s.editor_command, s.title_file_path};
   }
@@ -134,8 +134,9 @@ TEST_F(ControlFileTest, TitleFileNamedInTheFileIsKept) {
 ControlSettings parse(const std::string& bytes) {
   testing::FakeFileSystem files;
   files.files["f"] = bytes;
-  IoStatus status;
-  return parse_control_lines(*files.open_for_reading("f", status));
+  const Result<ControlSettings> settings = parse_control_lines(**files.open_for_reading("f"));
+  EXPECT_TRUE(settings);
+  return settings ? *settings : ControlSettings{};
 }
 
 TEST(ControlFileLines, EditorAndTitleFile) {

@@ -36,7 +36,6 @@ RunState state_for(const std::string& editor) {
   state.pad_path = "NIF.PAD";
   state.first_template_line = 36;
   state.editor_line = 42;
-  state.editor_line_text = "42";
   return state;
 }
 
@@ -153,12 +152,11 @@ TEST(EditorLaunch, LaunchShowsTheConsoleLinesAroundTheEditor) {
     SCOPED_TRACE(c.editor);
     testing::FakeRun fake;
     SnapshotRunner runner(fake.terminal);
-    Services services{fake.terminal, fake.files, fake.clock, fake.environment, runner};
+    Services services{fake.terminal, fake.files, fake.clock, fake.environment, runner, fake.errors};
     replypad::Run launched(services);
     launched.state = state_for(c.editor);
     launched.profile.pad_mode = c.mode;
-    StringOut errors;
-    launch_editor(launched, errors);
+    launch_editor(launched);
     Runs expected = c.runs;
     for (auto& [command_line, console] : expected) command_line = as_run(command_line);
     EXPECT_EQ(runner.runs, expected);
@@ -200,10 +198,9 @@ TEST(EditorLaunch, EditThenVisualThenEditor) {
     fake.environment.values = c.environment;
     fake.run.state = state_for(c.edit);
     fake.run.profile.pad_mode = PadMode::on;
-    StringOut errors;
-    launch_editor(fake.run, errors);
+    launch_editor(fake.run);
     EXPECT_EQ(fake.processes.commands, as_run(c.commands));
-    EXPECT_EQ(errors.text, c.errors);
+    EXPECT_EQ(fake.errors.text, c.errors);
   }
 }
 

@@ -18,9 +18,8 @@ using testing::search_path;
 HostProfile parse(const std::string& bytes) {
   testing::FakeFileSystem files;
   files.files["p"] = bytes;
-  IoStatus status;
   HostProfile profile;
-  parse_host_profile(*files.open_for_reading("p", status), profile);
+  parse_host_profile(**files.open_for_reading("p"), profile);
   return profile;
 }
 
@@ -186,7 +185,7 @@ TEST_F(HostProfileFile, ControlDirectoryComesBeforePath) {
   file("/opt/qk/BIG.CTL") = "NICKNAME:dir\n";
   file("/usr/bin/BIG.ctl") = "NICKNAME:path\n";
   set_path({"/usr/bin"});
-  read_host_profile(fake_.run);
+  ASSERT_TRUE(read_host_profile(fake_.run));
   EXPECT_EQ(profile().nickname, "dir");
   EXPECT_EQ(state().control_dir, native_path("/opt/qk/"));
   EXPECT_EQ(state().control_path, native_path("/opt/qk/BIG.CTL"));
@@ -197,7 +196,7 @@ TEST_F(HostProfileFile, FoundAlongPath) {
   state().profile_name = "nif";
   file("/b/nif.ctl") = "NICKNAME:path\n";
   set_path({"/a", "/b"});
-  read_host_profile(fake_.run);
+  ASSERT_TRUE(read_host_profile(fake_.run));
   EXPECT_EQ(profile().nickname, "path");
   EXPECT_EQ(state().control_dir, native_path("/b/"));
   EXPECT_EQ(state().control_path, native_path("/b/nif.ctl"));
@@ -207,7 +206,7 @@ TEST_F(HostProfileFile, FoundInAnotherLetterCase) {
   state().control_dir = native_path("/c/");
   state().profile_name = "nif";
   file("/c/nif.ctl") = "NICKNAME:case\n";
-  read_host_profile(fake_.run);
+  ASSERT_TRUE(read_host_profile(fake_.run));
   EXPECT_EQ(profile().nickname, "case");
   EXPECT_EQ(state().control_dir, native_path("/c/"));
   EXPECT_EQ(state().control_path, native_path("/c/nif.ctl"));
@@ -221,7 +220,7 @@ TEST_F(HostProfileFile, ResetsBeforeReading) {
   profile().sig_table.fill("old row");
   state().profile_name = "ERK";
   files()["ERK.CTL"] = "MAE:\nnew\n\n";
-  read_host_profile(fake_.run);
+  ASSERT_TRUE(read_host_profile(fake_.run));
   EXPECT_EQ(profile().nickname, "");
   EXPECT_EQ(profile().quote_mark, "");
   EXPECT_EQ(profile().mae_lines, (Lines{"new", "", "", "", ""}));
@@ -238,7 +237,7 @@ TEST_F(HostProfileFile, MissingProfileLeavesDefaults) {
   state().control_dir = native_path("/opt/qk/");
   state().profile_name = "VAN";
   set_path({"/a", "/b"});
-  read_host_profile(fake_.run);
+  ASSERT_TRUE(read_host_profile(fake_.run));
   EXPECT_EQ(profile().nickname, "");
   EXPECT_EQ(profile().quote_mark, "");
   EXPECT_EQ(profile().mae_lines, Lines{});
@@ -264,7 +263,6 @@ TEST_F(HostProfileFile, AUtf8ProfileReadsAsItsShiftJisTwin) {
     SCOPED_TRACE(c.name);
     files()["QKRTB.CTL"] = c.bytes;
     EXPECT_TRUE(read_host_profile(fake_.run));
-    EXPECT_EQ(fake_.run.failure, "");
     EXPECT_EQ(profile().quote_mark, "\x81\x84 ");
     EXPECT_EQ(profile().nickname, "\x91\xbe\x98Y");
     EXPECT_EQ(profile().mae_lines, (Lines{hello, "", "", "", ""}));
@@ -286,10 +284,11 @@ TEST_F(HostProfileFile, AProfileWithoutAShiftJisFormFailsNamingFileAndLine) {
   state().profile_name = "QKRTB";
   file("/b/qkrtb.ctl") = "INYOU:＞\r\nMAE:\r\nこんにちは😀\r\n\r\n";
   set_path({"/a", "/b"});
-  EXPECT_FALSE(read_host_profile(fake_.run));
-  EXPECT_EQ(fake_.run.failure, "replypad: cannot read control file '" +
-                                   native_path("/b/qkrtb.ctl") +
-                                   "': line 3 has a character without a Shift JIS form");
+  const Status read = read_host_profile(fake_.run);
+  ASSERT_FALSE(read);
+  EXPECT_EQ(read.error().message.words(), "cannot read control file '" +
+                                              native_path("/b/qkrtb.ctl") +
+                                              "': line 3 has a character without a Shift JIS form");
 }
 
 }  // namespace

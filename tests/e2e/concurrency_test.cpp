@@ -1,12 +1,6 @@
 // Runs that append to one PAD file at the same time: each template lands whole, one after another.
 #include <gtest/gtest.h>
 
-#ifndef _WIN32
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-#endif
-
 #include <future>
 #include <memory>
 #include <thread>
@@ -17,46 +11,24 @@
 namespace replypad::testing {
 namespace {
 
-// The PAD file's lock held by the test as another run would hold it: on POSIX with flock(2)
-// itself; on Windows through the program's own file layer, whose lock is a byte range that
-// only the runs look at.
+// The PAD file's lock held by the test as another run would hold it, through the program's own
+// file layer (flock(2) on POSIX, a byte range far past the data on Windows).
 class HeldLock {
  public:
-  explicit HeldLock(const std::filesystem::path& path) {
-#ifdef _WIN32
-    files_ = make_system_file_system();
-    pad_ = files_->open_pad(path.string(), PadOpen::existing).file;
-    held_ = pad_ != nullptr;
-#else
-    fd_ = open(path.c_str(), O_RDWR);
-    held_ = fd_ >= 0 && flock(fd_, LOCK_EX) == 0;
-#endif
+  explicit HeldLock(const std::filesystem::path& path) : files_(make_system_file_system()) {
+    if (Result<OpenedPad> opened = files_->open_pad(path.string(), PadOpen::existing))
+      pad_ = std::move(opened->file);
   }
   ~HeldLock() { release(); }
   HeldLock(const HeldLock&) = delete;
   HeldLock& operator=(const HeldLock&) = delete;
 
-  bool held() const { return held_; }
-  void release() {
-#ifdef _WIN32
-    pad_.reset();
-#else
-    if (fd_ >= 0) {
-      flock(fd_, LOCK_UN);
-      close(fd_);
-      fd_ = -1;
-    }
-#endif
-  }
+  bool held() const { return pad_ != nullptr; }
+  void release() { pad_.reset(); }
 
  private:
-  bool held_ = false;
-#ifdef _WIN32
   std::unique_ptr<FileSystem> files_;
   std::unique_ptr<RandomAccessFile> pad_;
-#else
-  int fd_ = -1;
-#endif
 };
 
 constexpr int kBodyLines = 2000;  // the template is larger than one buffered write

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "io/memory_source.hpp"
+#include "support/chunked_source.hpp"
 
 namespace replypad {
 namespace {
@@ -78,18 +79,19 @@ TEST(ControlTextFromBytes, ShiftJisStaysAndUtf8BecomesItsShiftJisTwin) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const ControlText text = control_text_from_bytes(c.bytes);
-    EXPECT_EQ(text.problem, ControlText::Problem::none);
-    EXPECT_EQ(text.bytes, c.expected);
+    const Result<std::string> text = control_text_from_bytes(c.bytes);
+    ASSERT_TRUE(text);
+    EXPECT_EQ(*text, c.expected);
   }
 }
 
 TEST(ControlTextFromBytes, AFailureNamesTheLineOfTheFile) {
-  using enum ControlText::Problem;
+  const auto no_shift_jis_form = msg::line_without_shift_jis_form;
+  const auto not_utf8 = msg::line_not_utf8;
   const struct {
     const char* name;
     std::string bytes;
-    ControlText::Problem problem;
+    Message (*problem)(std::size_t line);
     std::size_t line;
   } cases[] = {
       {"an emoji on the third line", "INYOU:＞\r\nMAE:\r\nこんにちは😀\r\n\r\n", no_shift_jis_form,
@@ -103,28 +105,35 @@ TEST(ControlTextFromBytes, AFailureNamesTheLineOfTheFile) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const ControlText text = control_text_from_bytes(c.bytes);
-    EXPECT_EQ(text.problem, c.problem);
-    EXPECT_EQ(text.line, c.line);
-    EXPECT_EQ(text.bytes, "");
+    const Result<std::string> text = control_text_from_bytes(c.bytes);
+    ASSERT_FALSE(text);
+    EXPECT_EQ(text.error().message, c.problem(c.line));
   }
 }
 
 TEST(ReadControlText, GivesTheBytesOrTheErrorLine) {
   MemorySource good("INYOU:＞\r\n");
-  const ControlFileText read = read_control_text(good, "QKRTB.CTL");
-  EXPECT_EQ(read.bytes, "INYOU:\x81\x84\r\n");
-  EXPECT_EQ(read.error, "");
+  const Result<std::string> read = read_control_text(good, "QKRTB.CTL");
+  ASSERT_TRUE(read);
+  EXPECT_EQ(*read, "INYOU:\x81\x84\r\n");
 
+  const auto error_line = [](ByteSource& source, const char* path) {
+    const Result<std::string> text = read_control_text(source, path);
+    return text ? "(read)" : message_line(text.error().message);
+  };
   MemorySource emoji("INYOU:＞\r\nMAE:\r\nこんにちは😀\r\n");
-  EXPECT_EQ(read_control_text(emoji, "/opt/qk/QKRTB.CTL").error,
+  EXPECT_EQ(error_line(emoji, "/opt/qk/QKRTB.CTL"),
             "replypad: cannot read control file '/opt/qk/QKRTB.CTL': line 3 has a character "
-            "without a Shift JIS form");
+            "without a Shift JIS form\n");
 
   MemorySource broken(kMark + "PAD:ON\r\n" + kHelloSjis + "\r\n");
-  EXPECT_EQ(read_control_text(broken, "wnif.dat").error,
+  EXPECT_EQ(error_line(broken, "wnif.dat"),
             "replypad: cannot read control file 'wnif.dat': line 2 is not valid UTF-8, though "
-            "the file starts with a UTF-8 byte-order mark");
+            "the file starts with a UTF-8 byte-order mark\n");
+
+  testing::ChunkedSource failing("PAD:ON\r\n", 4, "Input/output error");
+  EXPECT_EQ(error_line(failing, "QKRTB.CTL"),
+            "replypad: cannot read control file 'QKRTB.CTL': Input/output error\n");
 }
 
 TEST(WithoutByteOrderMark, DropsOnlyALeadingMark) {

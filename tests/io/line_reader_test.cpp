@@ -8,38 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "support/chunked_source.hpp"
+
 namespace replypad {
 namespace {
 
 using namespace std::string_literals;
 
-// Hands out its bytes at most `step` a read, then ends, or fails with `error` when one is set.
-class StepSource : public ByteSource {
- public:
-  StepSource(std::string bytes, std::size_t step, std::string error = {})
-      : bytes_(std::move(bytes)), step_(step), error_(std::move(error)) {}
-
-  std::size_t read(char* buffer, std::size_t capacity, IoStatus& status) override {
-    ++reads;
-    if (at_ == bytes_.size() && !error_.empty()) {
-      status = IoStatus::failure(error_);
-      return 0;
-    }
-    status = IoStatus::success();
-    const std::size_t n = std::min({capacity, step_, bytes_.size() - at_});
-    std::memcpy(buffer, bytes_.data() + at_, n);
-    at_ += n;
-    return n;
-  }
-
-  int reads = 0;
-
- private:
-  std::string bytes_;
-  std::size_t step_;
-  std::string error_;
-  std::size_t at_ = 0;
-};
+using StepSource = testing::ChunkedSource;
 
 std::vector<std::string> read_all(LineReader& reader, std::size_t max) {
   std::vector<std::string> lines;
@@ -54,7 +30,7 @@ std::vector<std::string> read_all(const std::string& bytes, LineMode mode, std::
   StepSource source(bytes, step);
   LineReader reader(source, mode, buffer);
   auto lines = read_all(reader, max);
-  EXPECT_TRUE(reader.status().ok);
+  EXPECT_TRUE(reader.status().ok());
   return lines;
 }
 
@@ -195,7 +171,8 @@ TEST(LineReader, KnownLinesAcrossBufferEnds) {
        {std::string(255, 'q')}},
   };
   // A buffer of 256 bytes puts the end of the buffer at the cut, 257 just past it.
-  for (const std::size_t buffer : {std::size_t{256}, std::size_t{257}, LineReader::kDefaultBuffer}) {
+  for (const std::size_t buffer :
+       {std::size_t{256}, std::size_t{257}, LineReader::kDefaultBuffer}) {
     for (const std::size_t step : {std::size_t{1}, std::size_t{255}, std::size_t{1} << 20}) {
       for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.name) + ", buffer " + std::to_string(buffer) + ", step " +
@@ -229,7 +206,7 @@ TEST(LineReader, EmptySourceReadsNothing) {
   std::string line = "stale";
   EXPECT_FALSE(reader.read_line(line, 255));
   EXPECT_EQ(line, "");
-  EXPECT_TRUE(reader.status().ok);
+  EXPECT_TRUE(reader.status().ok());
 }
 
 TEST(LineReader, ReadErrorIsReported) {
@@ -238,8 +215,8 @@ TEST(LineReader, ReadErrorIsReported) {
     StepSource source("ab\ncd", 2, "Input/output error");
     LineReader reader(source, mode);
     EXPECT_EQ(read_all(reader, 255), (std::vector<std::string>{"ab\n", "cd"}));
-    EXPECT_FALSE(reader.status().ok);
-    EXPECT_EQ(reader.status().reason, "Input/output error");
+    EXPECT_FALSE(reader.status().ok());
+    EXPECT_EQ(reader.status().error().message.words(), "Input/output error");
     // Once the file has failed, it is not read again.
     const int reads = source.reads;
     std::string line;

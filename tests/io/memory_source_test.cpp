@@ -7,32 +7,12 @@
 #include <cstring>
 #include <string>
 
+#include "support/chunked_source.hpp"
+
 namespace replypad {
 namespace {
 
-// Hands out its bytes at most `step` a read, then ends, or fails when `fails` is set.
-class StepSource : public ByteSource {
- public:
-  StepSource(std::string bytes, std::size_t step, bool fails)
-      : bytes_(std::move(bytes)), step_(step), fails_(fails) {}
-  std::size_t read(char* buffer, std::size_t capacity, IoStatus& status) override {
-    if (at_ == bytes_.size() && fails_) {
-      status = IoStatus::failure("Input/output error");
-      return 0;
-    }
-    status = IoStatus::success();
-    const std::size_t n = std::min({capacity, step_, bytes_.size() - at_});
-    std::memcpy(buffer, bytes_.data() + at_, n);
-    at_ += n;
-    return n;
-  }
-
- private:
-  std::string bytes_;
-  std::size_t step_;
-  bool fails_;
-  std::size_t at_ = 0;
-};
+using testing::ChunkedSource;
 
 // Every byte value, over more than one read of the reader's buffer.
 std::string long_bytes() {
@@ -44,22 +24,22 @@ std::string long_bytes() {
 TEST(ReadWhole, TakesEveryByteWhateverTheReadsHandOut) {
   const std::string bytes = long_bytes();
   for (std::size_t step : {std::size_t{1}, std::size_t{4093}, bytes.size()}) {
-    StepSource source(bytes, step, false);
-    IoStatus status;
-    EXPECT_EQ(read_whole(source, status), bytes) << "step " << step;
-    EXPECT_TRUE(status);
+    ChunkedSource source(bytes, step);
+    const Result<std::string> read = read_whole(source);
+    ASSERT_TRUE(read) << "step " << step;
+    EXPECT_EQ(*read, bytes) << "step " << step;
   }
-  StepSource empty("", 10, false);
-  IoStatus status;
-  EXPECT_EQ(read_whole(empty, status), "");
-  EXPECT_TRUE(status);
+  ChunkedSource empty("", 10);
+  const Result<std::string> read = read_whole(empty);
+  ASSERT_TRUE(read);
+  EXPECT_EQ(*read, "");
 }
 
-TEST(ReadWhole, AReadErrorEndsTheBytesAndIsReported) {
-  StepSource source("PAD:ON\r\nMAE:\r\n", 5, true);
-  IoStatus status;
-  EXPECT_EQ(read_whole(source, status), "PAD:ON\r\nMAE:\r\n");
-  EXPECT_EQ(status.reason, "Input/output error");
+TEST(ReadWhole, AReadErrorPartWayIsAnError) {
+  ChunkedSource source("PAD:ON\r\nMAE:\r\n", 5, "Input/output error");
+  const Result<std::string> read = read_whole(source);
+  ASSERT_FALSE(read);
+  EXPECT_EQ(read.error().message.words(), "Input/output error");
 }
 
 TEST(MemorySource, GivesItsBytesBackInReadsOfTheCallersSize) {
@@ -67,12 +47,13 @@ TEST(MemorySource, GivesItsBytesBackInReadsOfTheCallersSize) {
   MemorySource source(bytes);
   std::string back;
   char buffer[1000];
-  IoStatus status = IoStatus::failure("not read yet");
-  for (std::size_t n; (n = source.read(buffer, sizeof buffer, status)) != 0;) {
-    EXPECT_LE(n, sizeof buffer);
-    back.append(buffer, n);
+  for (;;) {
+    const Result<std::size_t> n = source.read(buffer, sizeof buffer);
+    ASSERT_TRUE(n);
+    if (*n == 0) break;
+    EXPECT_LE(*n, sizeof buffer);
+    back.append(buffer, *n);
   }
-  EXPECT_TRUE(status.ok);
   EXPECT_EQ(back, bytes);
 }
 

@@ -17,18 +17,29 @@ constexpr const char* kTemplate = "'***\r\n*RES\r\nbody\r\n";
 constexpr const char* kDiskFull = "No space left on device";
 constexpr const char* kIoError = "Input/output error";
 
+// The error's words; empty when there is none.
+template <typename T>
+std::string reason(const Result<T>& result) {
+  return result ? "" : result.error().message.words();
+}
+
+// The notices as the lines standard error shows, without their line ends.
+std::vector<std::string> told(const PadNotices& notices) {
+  std::vector<std::string> lines;
+  for (const Message& notice : notices) lines.push_back("replypad: " + notice.words());
+  return lines;
+}
+
 class PadFileTest : public ::testing::Test {
  protected:
   std::unique_ptr<PadFile> open() {
-    IoStatus status;
-    auto pad = PadFile::open(fs, kPad, status, notices);
-    EXPECT_TRUE(status.ok) << status.reason;
-    EXPECT_NE(pad, nullptr);
-    return pad;
+    auto pad = PadFile::open(fs, kPad, notices);
+    EXPECT_TRUE(pad) << reason(pad);
+    return pad ? std::move(*pad) : nullptr;
   }
 
   // Appends `text` in one go and commits; the commit's outcome.
-  IoStatus append(std::string_view text) {
+  Status append(std::string_view text) {
     auto pad = open();
     pad->write(text);
     return pad->commit();
@@ -73,8 +84,8 @@ TEST_F(PadFileTest, TemplateLandsAtTheAppendPoint) {
     SCOPED_TRACE(c.name);
     fs.files.clear();
     if (c.before) fs.files[kPad] = *c.before;
-    const IoStatus status = append(c.text);
-    EXPECT_TRUE(status.ok) << status.reason;
+    const Status status = append(c.text);
+    EXPECT_TRUE(status) << reason(status);
     EXPECT_EQ(pad_bytes(), c.after);
     EXPECT_FALSE(fs.pad_locked);
   }
@@ -87,15 +98,15 @@ TEST_F(PadFileTest, TemplateWrittenInSeveralWritesAndFlushes) {
   for (std::size_t at = 0; at < big.size(); at += 100)
     pad->write(std::string_view(big).substr(at, 100));
   pad->write("tail");
-  EXPECT_TRUE(pad->commit().ok);
+  EXPECT_TRUE(pad->commit().ok());
   EXPECT_EQ(pad_bytes(), "old\r\n" + big + "tail");
 }
 
 TEST_F(PadFileTest, LongTemplateGoesOutInWholePages) {
   const std::string big = big_template(25000);
   // Append points: a new file, over a Ctrl-Z, on a page boundary, just past one.
-  for (const std::size_t former : {std::size_t{0}, std::size_t{6}, std::size_t{4096},
-                                   std::size_t{5000}}) {
+  for (const std::size_t former :
+       {std::size_t{0}, std::size_t{6}, std::size_t{4096}, std::size_t{5000}}) {
     SCOPED_TRACE("former size " + std::to_string(former));
     fs.files.clear();
     fs.pad_writes.clear();
@@ -104,7 +115,7 @@ TEST_F(PadFileTest, LongTemplateGoesOutInWholePages) {
     if (former > 0) fs.files[kPad] = before;
     auto pad = open();
     pad->write(big);
-    ASSERT_TRUE(pad->commit().ok);
+    ASSERT_TRUE(pad->commit().ok());
     const std::string kept = former == 6 ? before.substr(0, 5) : before;
     EXPECT_EQ(pad_bytes(), kept + big);
     const auto& writes = fs.pad_writes;
@@ -129,9 +140,9 @@ TEST_F(PadFileTest, LockHeldFromOpenUntilCommitOrRollBack) {
     EXPECT_TRUE(fs.pad_locked);
     pad->write(kTemplate);
     EXPECT_TRUE(fs.pad_locked);
-    EXPECT_TRUE(pad->commit().ok);
-    EXPECT_FALSE(fs.pad_locked);    // the object still lives; the lock must not
-    EXPECT_TRUE(pad->commit().ok);  // a second commit changes nothing
+    EXPECT_TRUE(pad->commit().ok());
+    EXPECT_FALSE(fs.pad_locked);      // the object still lives; the lock must not
+    EXPECT_TRUE(pad->commit().ok());  // a second commit changes nothing
   }
   EXPECT_EQ(pad_bytes(), std::string("old\r\n") + kTemplate);
 
@@ -160,9 +171,9 @@ TEST_F(PadFileTest, FailedWritePutsTheFormerBytesBack) {
     SCOPED_TRACE(c.name);
     fs.files = {{kPad, c.before}};
     fs.write_budget = c.budget;
-    const IoStatus status = append(kTemplate);
-    EXPECT_FALSE(status.ok);
-    EXPECT_EQ(status.reason, kDiskFull);
+    const Status status = append(kTemplate);
+    EXPECT_FALSE(status);
+    EXPECT_EQ(reason(status), kDiskFull);
     EXPECT_EQ(pad_bytes(), c.before);
     EXPECT_FALSE(fs.pad_locked);
   }
@@ -175,9 +186,9 @@ TEST_F(PadFileTest, CreatedFileThatFailsIsRemovedUnderTheLock) {
     fs.removed_unlocked = false;
     fs.fail_sync = sync_fails;
     fs.write_budget = sync_fails ? std::nullopt : std::optional<std::uint64_t>{4};
-    const IoStatus status = append(kTemplate);
-    EXPECT_FALSE(status.ok);
-    EXPECT_EQ(status.reason, sync_fails ? kIoError : kDiskFull);
+    const Status status = append(kTemplate);
+    EXPECT_FALSE(status);
+    EXPECT_EQ(reason(status), sync_fails ? kIoError : kDiskFull);
     EXPECT_EQ(pad_bytes(), std::nullopt);
     // Removed before the lock went, so that no waiting run appended to it in between.
     EXPECT_FALSE(fs.removed_unlocked);
@@ -188,10 +199,11 @@ TEST_F(PadFileTest, CreatedFileThatFailsIsRemovedUnderTheLock) {
 TEST_F(PadFileTest, FailingSyncRollsBack) {
   fs.files[kPad] = "old\r\n\x1a";
   fs.fail_sync = true;
-  const IoStatus status = append(kTemplate);
-  EXPECT_FALSE(status.ok);
+  const Status status = append(kTemplate);
+  EXPECT_FALSE(status);
   // The sync of the put-back bytes fails the same way, and the user is told.
-  EXPECT_EQ(status.reason, std::string(kIoError) + "; the file could not be put back: " + kIoError);
+  EXPECT_EQ(reason(status),
+            std::string(kIoError) + "; the file could not be put back: " + kIoError);
   EXPECT_EQ(pad_bytes(), "old\r\n\x1a");
   EXPECT_FALSE(fs.pad_locked);
 }
@@ -204,9 +216,9 @@ TEST_F(PadFileTest, LateFailureOfABigTemplateRollsBackWhole) {
   pad->write(big);
   ASSERT_GT(pad_bytes()->size(), PadFile::kBufferBytes / 2)
       << "the first part should be in the file by now";
-  const IoStatus status = pad->commit();
-  EXPECT_FALSE(status.ok);
-  EXPECT_EQ(status.reason, kDiskFull);
+  const Status status = pad->commit();
+  EXPECT_FALSE(status);
+  EXPECT_EQ(reason(status), kDiskFull);
   EXPECT_EQ(pad_bytes(), "old\r\n\x1a");
 }
 
@@ -215,11 +227,11 @@ TEST_F(PadFileTest, WritesAfterAFailureAreIgnored) {
   fs.write_budget = 10;
   auto pad = open();
   pad->write(big_template(15000));  // fails at its first flush
-  fs.write_budget.reset();        // room again: later writes must still not land
+  fs.write_budget.reset();          // room again: later writes must still not land
   pad->write("late\r\n");
-  const IoStatus status = pad->commit();
-  EXPECT_FALSE(status.ok);
-  EXPECT_EQ(status.reason, kDiskFull);
+  const Status status = pad->commit();
+  EXPECT_FALSE(status);
+  EXPECT_EQ(reason(status), kDiskFull);
   EXPECT_EQ(pad_bytes(), "old\r\n");
 }
 
@@ -247,25 +259,23 @@ TEST_F(PadFileTest, DestroyedWithoutCommitRollsBack) {
 class CreatedByThisRun : public FileSystem {
  public:
   explicit CreatedByThisRun(testing::FakeFileSystem& inner) : inner_(inner) {}
-  std::unique_ptr<ByteSource> open_for_reading(const std::string& path, IoStatus& status) override {
-    return inner_.open_for_reading(path, status);
+  Result<std::unique_ptr<ByteSource>> open_for_reading(const std::string& path) override {
+    return inner_.open_for_reading(path);
   }
-  OpenedPad open_pad(const std::string& path, PadOpen how) override {
-    OpenedPad opened = inner_.open_pad(path, how);
-    opened.created = Created::yes;
+  Result<OpenedPad> open_pad(const std::string& path, PadOpen how) override {
+    Result<OpenedPad> opened = inner_.open_pad(path, how);
+    if (opened) opened->created = Created::yes;
     return opened;
   }
   std::string find_ignoring_case(const std::string& path) override {
     return inner_.find_ignoring_case(path);
   }
-  IoStatus remove_file(const std::string& path) override { return inner_.remove_file(path); }
-  PathKind path_kind(const std::string& path, IoStatus& status) override {
-    return inner_.path_kind(path, status);
-  }
-  IoStatus create_file(const std::string& path, std::string_view bytes) override {
+  Status remove_file(const std::string& path) override { return inner_.remove_file(path); }
+  Result<PathKind> path_kind(const std::string& path) override { return inner_.path_kind(path); }
+  Status create_file(const std::string& path, std::string_view bytes) override {
     return inner_.create_file(path, bytes);
   }
-  IoStatus sync_directory_of(const std::string& path) override {
+  Status sync_directory_of(const std::string& path) override {
     return inner_.sync_directory_of(path);
   }
   bool same_file(const std::string& first, const std::string& second) override {
@@ -280,11 +290,10 @@ TEST_F(PadFileTest, NewFileFilledByAnotherRunIsNotRemovedOnFailure) {
   fs.files[kPad] = "other run\r\n";
   fs.write_budget = 2;
   CreatedByThisRun files(fs);
-  IoStatus status;
-  auto pad = PadFile::open(files, kPad, status, notices);
-  ASSERT_NE(pad, nullptr);
-  pad->write(kTemplate);
-  EXPECT_EQ(pad->commit().reason, kDiskFull);
+  auto pad = PadFile::open(files, kPad, notices);
+  ASSERT_TRUE(pad);
+  (*pad)->write(kTemplate);
+  EXPECT_EQ(reason((*pad)->commit()), kDiskFull);
   EXPECT_EQ(pad_bytes(), "other run\r\n");
 }
 
@@ -333,9 +342,10 @@ TEST_F(PadFileTest, JournalLeftByARunThatDiedIsTakenBackFirst) {
     EXPECT_EQ(pad_bytes(), c.after);
     EXPECT_FALSE(fs.files.count(journal));
     ASSERT_EQ(notices.size(), 1u);
-    EXPECT_EQ(notices[0], "replypad: the PAD file '/home/u/NIF.PAD' was put back to its former " +
-                              std::to_string(c.record.former_size) +
-                              " bytes: an earlier run ended in the middle of a template");
+    EXPECT_EQ(told(notices)[0],
+              "replypad: the PAD file '/home/u/NIF.PAD' was put back to its former " +
+                  std::to_string(c.record.former_size) +
+                  " bytes: an earlier run ended in the middle of a template");
   }
   // The file the dead run created goes again when this run's append fails too.
   fs.files[kPad] = torn;
@@ -368,14 +378,12 @@ TEST_F(PadFileTest, JournalThatCannotBeTrustedLeavesEverythingAlone) {
     SCOPED_TRACE(c.name);
     fs.files[kPad] = "old\r\ntorn";
     fs.files[journal] = c.journal;
-    IoStatus status;
-    EXPECT_EQ(PadFile::open(fs, kPad, status, notices), nullptr);
-    EXPECT_EQ(status.reason, c.reason);
+    EXPECT_EQ(reason(PadFile::open(fs, kPad, notices)), c.reason);
     EXPECT_EQ(pad_bytes(), "old\r\ntorn");
     EXPECT_EQ(fs.files[journal], c.journal);
     EXPECT_FALSE(fs.pad_locked);
     // The check before the question says the same.
-    EXPECT_EQ(check_pad_file(fs, kPad, notices).reason, c.reason);
+    EXPECT_EQ(reason(check_pad_file(fs, kPad, notices)), c.reason);
   }
   EXPECT_TRUE(notices.empty());
 }
@@ -392,14 +400,14 @@ TEST_F(PadFileTest, EmptyJournalOfARunThatEndedBeforeWritingItGoesWithANotice) {
   EXPECT_TRUE(check_pad_file(fs, kPad, notices));
   EXPECT_EQ(pad_bytes(), "old\r\n\x1a");
   EXPECT_FALSE(fs.files.count(journal));
-  EXPECT_EQ(notices, PadNotices{notice});
+  EXPECT_EQ(told(notices), std::vector<std::string>{notice});
 
   notices.clear();
   fs.files[journal] = "";
   EXPECT_TRUE(append(kTemplate));
   EXPECT_EQ(pad_bytes(), "old\r\n" + std::string(kTemplate));
   EXPECT_FALSE(fs.files.count(journal));
-  EXPECT_EQ(notices, PadNotices{notice});
+  EXPECT_EQ(told(notices), std::vector<std::string>{notice});
 }
 
 TEST_F(PadFileTest, WithoutRoomForTheJournalTheAppendGoesOnWithAWarning) {
@@ -407,9 +415,10 @@ TEST_F(PadFileTest, WithoutRoomForTheJournalTheAppendGoesOnWithAWarning) {
   fs.journal_denied = true;
   EXPECT_TRUE(append(kTemplate));
   EXPECT_EQ(pad_bytes(), "old\r\n" + std::string(kTemplate));
-  EXPECT_EQ(notices,
-            PadNotices{"replypad: warning: cannot write the journal '/home/u/NIF.PAD-journal' "
-                       "(Permission denied); appending to the PAD file without it"});
+  EXPECT_EQ(told(notices),
+            std::vector<std::string>{
+                "replypad: warning: cannot write the journal '/home/u/NIF.PAD-journal' "
+                "(Permission denied); appending to the PAD file without it"});
 }
 
 TEST_F(PadFileTest, CheckBeforeTheQuestionTakesBackOnlyWhatAJournalSays) {
@@ -431,7 +440,7 @@ TEST_F(PadFileTest, CheckBeforeTheQuestionTakesBackOnlyWhatAJournalSays) {
   fs.files.erase(kPad);
   fs.files[journal] = journal_text({kPad, 5, false, false});
   EXPECT_EQ(
-      check_pad_file(fs, kPad, notices).reason,
+      reason(check_pad_file(fs, kPad, notices)),
       "it does not exist, yet its journal '/home/u/NIF.PAD-journal' does; check the end of the "
       "PAD file, then remove '/home/u/NIF.PAD-journal'");
   EXPECT_FALSE(fs.files.count(kPad));

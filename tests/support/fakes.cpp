@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "io/memory_source.hpp"
+#include "texts/bytes.hpp"
 
 namespace replypad::testing {
 
@@ -24,16 +25,13 @@ class FakePad : public RandomAccessFile {
   }
   ~FakePad() override { fs_.pad_locked = false; }
 
-  IoStatus size(std::uint64_t& bytes) override {
-    bytes = data().size();
-    return {};
-  }
-  IoStatus read_at(std::uint64_t offset, char* buffer, std::size_t count) override {
-    if (offset + count > data().size()) return IoStatus::failure("short read");
+  Result<std::uint64_t> size() override { return std::uint64_t{data().size()}; }
+  Status read_at(std::uint64_t offset, char* buffer, std::size_t count) override {
+    if (offset + count > data().size()) return system_error("short read");
     std::memcpy(buffer, data().data() + offset, count);
     return {};
   }
-  IoStatus write_at(std::uint64_t offset, std::string_view bytes) override {
+  Status write_at(std::uint64_t offset, std::string_view bytes) override {
     std::string& d = data();
     fs_.pad_writes.emplace_back(offset, bytes.size());
     if (offset > d.size()) d.resize(offset, '\0');
@@ -45,7 +43,7 @@ class FakePad : public RandomAccessFile {
         // Like a full disk: what fits lands, then the write fails.
         d.replace(offset, std::min<std::size_t>(d.size() - offset, room), bytes.substr(0, room));
         *fs_.write_budget = 0;
-        return IoStatus::failure("No space left on device");
+        return system_error("No space left on device");
       }
     }
     const std::size_t before = d.size();
@@ -53,15 +51,16 @@ class FakePad : public RandomAccessFile {
     if (fs_.write_budget) *fs_.write_budget -= d.size() - before;
     return {};
   }
-  IoStatus truncate(std::uint64_t bytes) override {
+  Status truncate(std::uint64_t bytes) override {
     data().resize(bytes);
     return {};
   }
-  IoStatus sync() override {
-    return fs_.fail_sync ? IoStatus::failure("Input/output error") : IoStatus{};
+  Status sync() override {
+    if (fs_.fail_sync) return system_error("Input/output error");
+    return {};
   }
   // Closing gives up the lock, as closing the descriptor does.
-  IoStatus close() override {
+  Status close() override {
     fs_.pad_locked = false;
     return {};
   }
@@ -75,58 +74,39 @@ class FakePad : public RandomAccessFile {
 
 }  // namespace
 
-std::unique_ptr<ByteSource> FakeFileSystem::open_for_reading(const std::string& path,
-                                                             IoStatus& status) {
+Result<std::unique_ptr<ByteSource>> FakeFileSystem::open_for_reading(const std::string& path) {
   auto it = files.find(path);
-  if (it == files.end()) {
-    status = IoStatus::failure("No such file or directory");
-    return nullptr;
-  }
-  status = IoStatus::success();
-  return std::make_unique<MemorySource>(it->second);
+  if (it == files.end()) return system_error("No such file or directory");
+  return std::unique_ptr<ByteSource>(std::make_unique<MemorySource>(it->second));
 }
 
-OpenedPad FakeFileSystem::open_pad(const std::string& path, PadOpen how) {
-  OpenedPad opened;
-  if (how == PadOpen::existing && !files.count(path)) {
-    opened.status = IoStatus::failure("No such file or directory");
-    return opened;
-  }
-  opened.created = files.count(path) ? Created::no : Created::yes;
+Result<OpenedPad> FakeFileSystem::open_pad(const std::string& path, PadOpen how) {
+  if (how == PadOpen::existing && !files.count(path))
+    return system_error("No such file or directory");
+  const Created created = files.count(path) ? Created::no : Created::yes;
   files[path];
-  opened.file = std::make_unique<FakePad>(*this, path);
-  return opened;
+  return OpenedPad{std::make_unique<FakePad>(*this, path), created};
 }
 
-PathKind FakeFileSystem::path_kind(const std::string& path, IoStatus& status) {
-  status = IoStatus::success();
+Result<PathKind> FakeFileSystem::path_kind(const std::string& path) {
   return files.count(path) ? PathKind::regular : PathKind::missing;
 }
 
-IoStatus FakeFileSystem::create_file(const std::string& path, std::string_view bytes) {
-  if (files.count(path)) return IoStatus::failure("File exists");
-  if (journal_denied) {
-    IoStatus status = IoStatus::failure("Permission denied");
-    status.denied = true;
-    return status;
-  }
+Status FakeFileSystem::create_file(const std::string& path, std::string_view bytes) {
+  if (files.count(path)) return system_error("File exists");
+  if (journal_denied) return system_error("Permission denied", ErrorKind::denied);
   files[path] = std::string(bytes);
   return {};
 }
 
 std::string FakeFileSystem::find_ignoring_case(const std::string& path) {
   ++case_searches;
-  auto lower = [](std::string s) {
-    for (char& c : s)
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return s;
-  };
   const std::size_t slash = path.find_last_of(kSeparators);
   const std::string dir = slash == std::string::npos ? "" : path.substr(0, slash + 1);
   for (const auto& [name, bytes] : files) {
     const std::size_t s = name.find_last_of(kSeparators);
     const std::string name_dir = s == std::string::npos ? "" : name.substr(0, s + 1);
-    if (name_dir == dir && lower(name) == lower(path)) return name;
+    if (name_dir == dir && equal_ignoring_case(name, path)) return name;
   }
   return {};
 }

@@ -15,9 +15,16 @@
 #include "platform/files.hpp"
 #include "platform/process.hpp"
 #include "platform/terminal.hpp"
+#include "platform/text_out.hpp"
 #include "run/context.hpp"
+#include "texts/result.hpp"
 
 namespace replypad::testing {
+
+// A failure as the operating system would word it.
+inline Error system_error(const char* words, ErrorKind kind = ErrorKind::failed) {
+  return {kind, msg::system(words)};
+}
 
 // Keys are given as key presses; by default it is a pipe (not a terminal). Texts and sequences
 // land in `output` as bytes.
@@ -96,16 +103,16 @@ class FakeProcessRunner : public ProcessRunner {
 // Files by full path. Writes to a PAD file can be made to fail after a number of bytes.
 class FakeFileSystem : public FileSystem {
  public:
-  std::unique_ptr<ByteSource> open_for_reading(const std::string& path, IoStatus& status) override;
-  OpenedPad open_pad(const std::string& path, PadOpen how) override;
-  PathKind path_kind(const std::string& path, IoStatus& status) override;
-  IoStatus create_file(const std::string& path, std::string_view bytes) override;
-  IoStatus sync_directory_of(const std::string&) override { return {}; }
+  Result<std::unique_ptr<ByteSource>> open_for_reading(const std::string& path) override;
+  Result<OpenedPad> open_pad(const std::string& path, PadOpen how) override;
+  Result<PathKind> path_kind(const std::string& path) override;
+  Status create_file(const std::string& path, std::string_view bytes) override;
+  Status sync_directory_of(const std::string&) override { return {}; }
   std::string find_ignoring_case(const std::string& path) override;
   bool same_file(const std::string& first, const std::string& second) override {
     return first == second && files.count(first) != 0;
   }
-  IoStatus remove_file(const std::string& path) override {
+  Status remove_file(const std::string& path) override {
     if (!pad_locked) removed_unlocked = true;
     files.erase(path);
     return {};
@@ -117,7 +124,7 @@ class FakeFileSystem : public FileSystem {
   std::optional<std::uint64_t> write_budget;  // bytes the PAD file may still take; then "disk full"
   bool fail_sync = false;
   bool journal_denied = false;  // a new file cannot be made, as in a read-only directory
-  bool pad_locked = false;  // true while a PadFile holds the lock
+  bool pad_locked = false;      // true while a PadFile holds the lock
   // A file removed after its lock went: a run waiting for the lock could have appended to it.
   bool removed_unlocked = false;
 };
@@ -129,7 +136,8 @@ struct FakeRun {
   FakeClock clock;
   FakeEnvironment environment;
   FakeProcessRunner processes;
-  Services services{terminal, files, clock, environment, processes};
+  StringOut errors;
+  Services services{terminal, files, clock, environment, processes, errors};
   Run run{services};
 };
 

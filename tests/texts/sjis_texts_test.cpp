@@ -12,12 +12,8 @@
 
 #include "calendar/date_format.hpp"
 #include "driver/run.hpp"
-#include "pad/template_steps.hpp"
-#include "writers/big_writer.hpp"
-#include "writers/erk_writer.hpp"
-#include "writers/nif/nif_writer.hpp"
-#include "writers/rtb_writer.hpp"
-#include "writers/van_writer.hpp"
+#include "writers/hosts.hpp"
+#include "writers/template_frame.hpp"
 
 namespace replypad {
 namespace {
@@ -54,17 +50,23 @@ std::string to_cp932(std::string_view utf8) {
 }
 #endif
 
-std::vector<SjisText> all_texts() {
-  std::vector<SjisText> texts{kConfirmText, kBatchPrompt};
-  for (auto group :
-       {calendar_texts(), rtb_texts(), big_texts(), erk_texts(), van_texts(), nif_texts()})
-    texts.insert(texts.end(), group.begin(), group.end());
-  return texts;
+void expect_cp932_forms(std::span<const SjisText> texts) {
+  for (const SjisText& text : texts)
+    EXPECT_EQ(to_cp932(text.readable), std::string(text.bytes)) << text.readable;
 }
 
 TEST(SjisTexts, BytesAreTheCp932FormOfTheReadableText) {
-  for (const SjisText& text : all_texts())
-    EXPECT_EQ(to_cp932(text.readable), std::string(text.bytes)) << text.readable;
+  const SjisText shared[] = {kConfirmText, kBatchPrompt};
+  expect_cp932_forms(shared);
+  expect_cp932_forms(calendar_texts());
+}
+
+TEST(SjisTexts, EveryHostsTextsAreTheirCp932Form) {
+  for (const Host& host : hosts()) {
+    SCOPED_TRACE(host.name);
+    EXPECT_FALSE(host.texts().empty());
+    expect_cp932_forms(host.texts());
+  }
 }
 
 }  // namespace

@@ -84,8 +84,8 @@ struct Setup {
 };
 
 struct Outcome {
-  TemplateResult result = TemplateResult::failed;
-  std::optional<std::string> pad;  // none: no PAD file
+  std::optional<TemplateOutcome> result;  // none: an error
+  std::optional<std::string> pad;         // none: no PAD file
   std::string console;
   ArticleInfo article;
 };
@@ -95,9 +95,8 @@ Outcome run_rtb(const Setup& setup) {
   fake.terminal.set_keys(setup.keys);
   fake.files.files[kArticlePath] = setup.article;
   if (setup.pad_before) fake.files.files[kPadPath] = *setup.pad_before;
-  IoStatus status;
-  auto source = fake.files.open_for_reading(kArticlePath, status);
-  LineReader article(*source, LineMode::binary);
+  auto source = fake.files.open_for_reading(kArticlePath);
+  LineReader article(**source, LineMode::binary);
   fake.run.article_file = &article;
   fake.run.state.position = setup.position;
   fake.run.state.pad_path = kPadPath;
@@ -108,13 +107,15 @@ Outcome run_rtb(const Setup& setup) {
   profile.title_line = setup.title_line;
   profile.sansyo = setup.sansyo;
   profile.mae_lines = {"Greetings.", "-- mae --", "", "never written"};
-  profile.ato_lines = {"ATO is the driver's"};
+  // The closing lines are the frame's, tested with it.
+  profile.ato_lines = {};
 
   Outcome outcome;
-  outcome.result = write_rtb_template(fake.run);
+  const Result<TemplateOutcome> result = write_rtb_template(fake.run);
+  if (result) outcome.result = *result;
   if (fake.run.pad) {
-    const IoStatus written = fake.run.pad->commit();
-    EXPECT_TRUE(written.ok) << written.reason;
+    const Status written = fake.run.pad->commit();
+    EXPECT_TRUE(written) << written.error().message.words();
   }
   if (fake.files.files.count(kPadPath)) outcome.pad = fake.files.files[kPadPath];
   outcome.console = fake.terminal.output;
@@ -133,7 +134,7 @@ struct WrittenCase {
 void expect_written(const WrittenCase& c) {
   SCOPED_TRACE(c.name);
   const Outcome outcome = run_rtb(c.setup);
-  EXPECT_EQ(outcome.result, TemplateResult::written);
+  EXPECT_EQ(outcome.result, TemplateOutcome::written);
   EXPECT_EQ(outcome.pad, c.pad);
   EXPECT_EQ(outcome.console, c.console);
 }
@@ -290,7 +291,7 @@ TEST(RtbWriter, OtherKeysCancelWithoutTouchingThePadFile) {
       SCOPED_TRACE(std::string(c.name) + (before ? ", PAD file exists" : ", no PAD file"));
       const Outcome outcome =
           run_rtb({.position = c.position, .keys = c.keys, .pad_before = before});
-      EXPECT_EQ(outcome.result, TemplateResult::cancelled);
+      EXPECT_EQ(outcome.result, TemplateOutcome::cancelled);
       EXPECT_EQ(outcome.pad, before);
       EXPECT_EQ(outcome.console, c.console);
     }

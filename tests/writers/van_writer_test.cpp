@@ -65,45 +65,5 @@ TEST(VanSigLookup, FourthFieldOfTheFirstRowHoldingTheKeyAtColumn21) {
   }
 }
 
-TEST(VanDoubleByteCut, TrueOnlyWhenTheLastByteKeptOpensACharacter) {
-  using namespace std::string_literals;
-  const struct {
-    std::string text;
-    std::size_t n;
-    bool inside;
-  } cases[] = {
-      {"ABC", 2, false},
-      {"A\x82\xa0", 2, true},   // あ begins at byte 1
-      {"A\x82\xa0", 3, false},  // the cut falls after it
-      {"\x82\xa0\x82\xa0", 3, true},
-      {"\x82\xa0\x82\xa0", 4, false},
-      // A second byte is never taken for a first byte, even in the first-byte range.
-      {"\x81\x81", 2, false},
-      {"\x81\x81\x81", 3, true},
-      {"A\x81@B", 3, false},
-      // The first-byte ranges 81-9F and E0-FC, and their neighbours.
-      {"A\x80", 2, false},
-      {"A\x81", 2, true},
-      {"A\x9f", 2, true},
-      {"A\xa0", 2, false},
-      {"A\xb1", 2, false},  // half-width katakana is one byte
-      {"A\xdf", 2, false},
-      {"A\xe0", 2, true},
-      {"A\xfc", 2, true},
-      {"A\xfd", 2, false},
-      // Past its end the text reads as NULs: a last first byte takes a NUL as its second.
-      {"\x82", 1, true},
-      {"\x82", 5, false},
-      {"AB", 26, false},
-      {"", 26, false},
-      {"\x82\xa0", 0, false},
-      {"A\0\x82"s, 3, true},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(::testing::PrintToString(c.text) + " cut after " + std::to_string(c.n));
-    EXPECT_EQ(ends_inside_double_byte(c.text, c.n), c.inside);
-  }
-}
-
 }  // namespace
 }  // namespace replypad

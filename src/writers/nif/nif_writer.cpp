@@ -5,10 +5,10 @@
 #include <optional>
 #include <vector>
 
-#include "pad/fixed_lines.hpp"
-#include "pad/template_steps.hpp"
 #include "texts/fields.hpp"
 #include "writers/nif/title_file.hpp"
+#include "writers/template_frame.hpp"
+#include "writers/template_steps.hpp"
 
 namespace replypad {
 
@@ -117,24 +117,41 @@ std::string field_text(FieldSpot spot, std::string_view line1, std::string_view 
 // What the user asked for; `plain` is the one template of a layout without a command block.
 enum class Reply { response, new_post, mail, plain };
 
-std::optional<Reply> ask_reply(Run& run, NifHeaderKind kind) {
+Question question_for(NifHeaderKind kind) {
   switch (kind) {
     case NifHeaderKind::ShortPair:
-    case NifHeaderKind::LongPair: {
-      constexpr Reply kChoices[] = {Reply::response, Reply::new_post, Reply::mail};
-      return ask_menu(run, kPairMenu, kChoices);
-    }
-    case NifHeaderKind::BracketDate: {
-      constexpr Reply kChoices[] = {Reply::new_post, Reply::mail};
-      return ask_menu(run, kBracketMenu, kChoices);
-    }
+    case NifHeaderKind::LongPair:
+      return Question::menu(kPairMenu, 3);
+    case NifHeaderKind::BracketDate:
+      return Question::menu(kBracketMenu, 2);
     case NifHeaderKind::SenderDate:
     case NifHeaderKind::NoHeader:
     case NifHeaderKind::ShortDate:
       break;
   }
-  if (prompt_key(run, kConfirmText) != kKeyEnter) return std::nullopt;
-  return kind == NifHeaderKind::SenderDate ? Reply::mail : Reply::plain;
+  return Question::confirmation();
+}
+
+// The reply that `choice` picks from the question of `kind`.
+Reply reply_for(NifHeaderKind kind, int choice) {
+  const auto index = static_cast<std::size_t>(choice);
+  switch (kind) {
+    case NifHeaderKind::ShortPair:
+    case NifHeaderKind::LongPair: {
+      constexpr Reply kChoices[] = {Reply::response, Reply::new_post, Reply::mail};
+      return kChoices[index];
+    }
+    case NifHeaderKind::BracketDate: {
+      constexpr Reply kChoices[] = {Reply::new_post, Reply::mail};
+      return kChoices[index];
+    }
+    case NifHeaderKind::SenderDate:
+      return Reply::mail;
+    case NifHeaderKind::NoHeader:
+    case NifHeaderKind::ShortDate:
+      break;
+  }
+  return Reply::plain;
 }
 
 bool is_pair(NifHeaderKind kind) {
@@ -143,8 +160,8 @@ bool is_pair(NifHeaderKind kind) {
 
 // The command block's lines after its rule line, without line ends; empty for a template
 // without a block.
-std::vector<std::string> command_block(const Run& run, NifHeaderKind kind, Reply reply,
-                                       const NifFields& fields) {
+std::vector<std::string> command_block(const Run& run, const TitleTable& titles, NifHeaderKind kind,
+                                       Reply reply, const NifFields& fields) {
   const std::string& position = run.state.position;
   const std::string board_code = column_text(position, 0, kBoardCodeWidth);
   const std::string subject_comment(kSubjectComment.bytes);
@@ -160,13 +177,13 @@ std::vector<std::string> command_block(const Run& run, NifHeaderKind kind, Reply
     block.push_back(to + fields.sender_id);
     block.push_back(subject_comment);
   } else if (kind == NifHeaderKind::BracketDate && reply == Reply::new_post) {
-    block = {"*HP", board_code, find_title(run.state.title_rows, TitleHalf::hp, position),
+    block = {"*HP", board_code, find_title(titles, TitleHalf::hp, position),
              std::string(kHpComment.bytes)};
   } else if (is_pair(kind) && reply != Reply::plain) {
     if (starts_with_bytes(position, "F"))
       block = {"*COM", position, "MES " + fields.message_code, "SUB:re:" + fields.com_subject};
     else
-      block = {"*PT", board_code, find_title(run.state.title_rows, TitleHalf::pt, position),
+      block = {"*PT", board_code, find_title(titles, TitleHalf::pt, position),
                "SUB:re:" + fields.pt_subject};
     if (reply == Reply::response) block.push_back("RE:" + fields.article_number);
     block.push_back(subject_comment);
@@ -181,6 +198,62 @@ bool quotes_with_number(NifHeaderKind kind) {
   const LayoutFields* layout = layout_of(kind);
   return layout != nullptr && layout->quote_number.line != HeaderLine::none;
 }
+
+class NifWriter : public TemplateWriter {
+ public:
+  Result<std::optional<Question>> read_facts(Run& run) override {
+    // The board names come first: a title file that cannot be read ends the run before any
+    // question.
+    for (const TitleHalf half : {TitleHalf::hp, TitleHalf::pt})
+      if (Status read =
+              read_title_file_half(run.services.files, run.state.title_file_path, half, titles_);
+          !read)
+        return read.error();
+    std::string line;
+    if (run.article_file->read_line(line, kArticleRead)) {
+      kind_ = recognise_nif_header(line);
+      run.article.header_kind = static_cast<std::int16_t>(kind_);
+      header_line1_ = nif_header_copy(line, kNifFirstCopyWidth);
+      if (kind_ != NifHeaderKind::BracketDate) {
+        // An article of a single line gets no template; the editor still opens on it.
+        if (!run.article_file->read_line(line, kArticleRead)) return std::optional<Question>();
+        header_line2_ = nif_header_copy(line, kNifSecondCopyWidth);
+      }
+    }
+    return question_for(kind_);
+  }
+
+  TemplateRest write_head(Run& run, int choice) override {
+    const Reply reply = reply_for(kind_, choice);
+    ArticleInfo& article = run.article;
+    fields_ = nif_fields(kind_, header_line1_, header_line2_);
+    article.article_number = fields_.article_number;
+    // Only a mail answers the sender of a bracket-dated article; its other reply shows the
+    // board.
+    article.sender_id = kind_ == NifHeaderKind::BracketDate && reply != Reply::mail
+                            ? column_text(run.state.position, 0, kBoardCodeWidth)
+                            : fields_.sender_id;
+    if (run.profile.pad_mode == PadMode::on) {
+      const std::vector<std::string> block = command_block(run, titles_, kind_, reply, fields_);
+      if (!block.empty()) write_pad_line(run, kRuleLine);
+      for (const std::string& block_line : block) write_pad_text_line(run, block_line);
+    }
+    return TemplateRest::fixed_lines_and_body;
+  }
+
+  std::string quote_prefix(const Run& run) const override {
+    const QuoteRule rule{.prefixes_on = run.profile.pad_mode == PadMode::on,
+                         .numbered_article = quotes_with_number(kind_)};
+    return replypad::quote_prefix(run.profile, rule, fields_.quote_number);
+  }
+
+ private:
+  TitleTable titles_;
+  NifHeaderKind kind_ = NifHeaderKind::NoHeader;
+  std::string header_line1_;
+  std::string header_line2_;
+  NifFields fields_;
+};
 
 }  // namespace
 
@@ -217,52 +290,9 @@ NifFields nif_fields(NifHeaderKind kind, std::string_view header_line1,
           .message_code = field(layout->message_code)};
 }
 
-bool read_nif_titles(Run& run) { return read_hp_titles(run) && read_pt_titles(run); }
-
-TemplateResult write_nif_template(Run& run) {
-  ArticleInfo& article = run.article;
-  const HostProfile& profile = run.profile;
-
-  NifHeaderKind kind = NifHeaderKind::NoHeader;
-  std::string header_line1;
-  std::string header_line2;
-  std::string line;
-  if (run.article_file->read_line(line, kArticleRead)) {
-    kind = recognise_nif_header(line);
-    article.header_kind = static_cast<std::int16_t>(kind);
-    header_line1 = nif_header_copy(line, kNifFirstCopyWidth);
-    if (kind != NifHeaderKind::BracketDate) {
-      // An article of a single line gets no template; the editor still opens on it.
-      if (!run.article_file->read_line(line, kArticleRead)) return TemplateResult::written;
-      header_line2 = nif_header_copy(line, kNifSecondCopyWidth);
-    }
-  }
-
-  const std::optional<Reply> reply = ask_reply(run, kind);
-  if (!reply) return TemplateResult::cancelled;
-
-  if (!open_pad_file(run)) return TemplateResult::failed;
-
-  const NifFields fields = nif_fields(kind, header_line1, header_line2);
-  article.article_number = fields.article_number;
-  // Only a mail answers the sender of a bracket-dated article; its other reply shows the board.
-  article.sender_id = kind == NifHeaderKind::BracketDate && *reply != Reply::mail
-                          ? column_text(run.state.position, 0, kBoardCodeWidth)
-                          : fields.sender_id;
-
-  if (profile.pad_mode == PadMode::on) {
-    const std::vector<std::string> block = command_block(run, kind, *reply, fields);
-    if (!block.empty()) write_pad_line(run, kRuleLine);
-    for (const std::string& block_line : block) write_pad_text_line(run, block_line);
-  }
-
-  write_mae_block(run);
-  if (profile.sansyo) {
-    const QuoteRule rule{.prefixes_on = profile.pad_mode == PadMode::on,
-                         .numbered_article = quotes_with_number(kind)};
-    write_quoted_body(run, quote_prefix(profile, rule, fields.quote_number), kArticleRead);
-  }
-  return TemplateResult::written;
+Result<TemplateOutcome> write_nif_template(Run& run) {
+  NifWriter writer;
+  return write_template(run, writer);
 }
 
 }  // namespace replypad

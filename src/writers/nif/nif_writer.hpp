@@ -7,16 +7,14 @@
 #include <string_view>
 
 #include "run/context.hpp"
+#include "texts/result.hpp"
 #include "texts/sjis_text.hpp"
 #include "writers/nif/header_recognisers.hpp"
+#include "writers/template_frame.hpp"
 
 namespace replypad {
 
-// Both halves of the title table, from the title file; run before the writer. False, with
-// run.failure set, when the title file cannot be taken.
-bool read_nif_titles(Run& run);
-
-TemplateResult write_nif_template(Run& run);
+Result<TemplateOutcome> write_nif_template(Run& run);
 
 // Ends `text` before its last CR; a text without a CR stays as it is.
 void cut_at_last_cr(std::string& text);

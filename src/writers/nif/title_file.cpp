@@ -87,24 +87,9 @@ const std::string& name_of(const TitleRow& row, TitleHalf half) {
   return half == TitleHalf::hp ? row.hp_name : row.pt_name;
 }
 
-bool read_titles(Run& run, TitleHalf half) {
-  std::string opened_path;
-  std::unique_ptr<ByteSource> source =
-      open_any_case(run.services.files, run.state.title_file_path, &opened_path);
-  if (!source) return true;  // no title file: the boards simply go without names
-  ControlFileText text = read_control_text(*source, opened_path);
-  if (!text.error.empty()) {
-    run.failure = std::move(text.error);
-    return false;
-  }
-  MemorySource shift_jis(std::move(text.bytes));
-  read_title_half(shift_jis, half, run.state.title_rows);
-  return true;
-}
-
 }  // namespace
 
-void read_title_half(ByteSource& source, TitleHalf half, std::array<TitleRow, kTitleRows>& rows) {
+void read_title_half(ByteSource& source, TitleHalf half, TitleTable& rows) {
   for (TitleRow& row : rows) {
     code_of(row, half).clear();
     name_of(row, half).clear();
@@ -124,11 +109,18 @@ void read_title_half(ByteSource& source, TitleHalf half, std::array<TitleRow, kT
   }
 }
 
-bool read_hp_titles(Run& run) { return read_titles(run, TitleHalf::hp); }
-bool read_pt_titles(Run& run) { return read_titles(run, TitleHalf::pt); }
+Status read_title_file_half(FileSystem& files, const std::string& path, TitleHalf half,
+                            TitleTable& rows) {
+  FoundFile found = open_any_case(files, path);
+  if (!found.source) return {};  // no title file: the boards simply go without names
+  Result<std::string> text = read_control_text(*found.source, found.path);
+  if (!text) return text.error();
+  MemorySource shift_jis(std::move(*text));
+  read_title_half(shift_jis, half, rows);
+  return {};
+}
 
-std::string find_title(const std::array<TitleRow, kTitleRows>& rows, TitleHalf half,
-                       std::string_view position) {
+std::string find_title(const TitleTable& rows, TitleHalf half, std::string_view position) {
   const std::string wanted = cut_text(position, kCodeMax);
   for (const TitleRow& row : rows)
     if (cut_text(code_of(row, half), kCodeMax) == wanted) return name_of(row, half);

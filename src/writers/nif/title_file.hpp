@@ -6,26 +6,35 @@
 #include <string_view>
 
 #include "platform/files.hpp"
-#include "run/context.hpp"
-#include "run/run_state.hpp"
+#include "texts/result.hpp"
 
 namespace replypad {
+
+// One row of the title table: a board code and name for the *HP block and for the *PT block.
+struct TitleRow {
+  std::string hp_code;
+  std::string hp_name;
+  std::string pt_code;
+  std::string pt_name;
+  bool operator==(const TitleRow&) const = default;
+};
+inline constexpr std::size_t kTitleRows = 5;
+using TitleTable = std::array<TitleRow, kTitleRows>;
 
 // Which half of the title table: the *HP entries (marker "4") or the *PT entries (marker "6").
 enum class TitleHalf { hp, pt };
 
 // Reads the lines of a title file into one half of `rows`, replacing what that half held.
-void read_title_half(ByteSource& source, TitleHalf half, std::array<TitleRow, kTitleRows>& rows);
+void read_title_half(ByteSource& source, TitleHalf half, TitleTable& rows);
 
-// Fill one half of run.state.title_rows from run.state.title_file_path (found in any letter
-// case); without a file the half stays as it was. A file saved in UTF-8 is converted to Shift JIS
-// first; when it cannot be, they set run.failure and return false.
-bool read_hp_titles(Run& run);
-bool read_pt_titles(Run& run);
+// Fills one half of `rows` from the title file at `path` (found in any letter case); without a
+// file the half stays as it was. A file saved in UTF-8 is converted to Shift JIS first; the error
+// says why when it cannot be.
+Status read_title_file_half(FileSystem& files, const std::string& path, TitleHalf half,
+                            TitleTable& rows);
 
 // The name of the first row of `half` whose code equals `position` on at most 8 bytes; empty
 // when none does.
-std::string find_title(const std::array<TitleRow, kTitleRows>& rows, TitleHalf half,
-                       std::string_view position);
+std::string find_title(const TitleTable& rows, TitleHalf half, std::string_view position);
 
 }  // namespace replypad

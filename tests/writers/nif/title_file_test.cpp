@@ -30,7 +30,7 @@ const std::string kSoftDisplay = kSoftTable + "\x8e\xa6";     // ソフト表示
 // One half as "code=name" per row.
 using Half = std::vector<std::string>;
 
-Half half_of(const std::array<TitleRow, kTitleRows>& rows, TitleHalf half) {
+Half half_of(const TitleTable& rows, TitleHalf half) {
   Half out;
   for (const TitleRow& row : rows)
     out.push_back(half == TitleHalf::hp ? row.hp_code + "=" + row.hp_name
@@ -52,14 +52,19 @@ struct Read {
   Half pt;
 };
 
+// Reads `half` of the title file at kTitlePath into `rows`; expects it to work.
+void read_half(testing::FakeFileSystem& files, TitleHalf half, TitleTable& rows) {
+  const Status read = read_title_file_half(files, kTitlePath, half, rows);
+  EXPECT_TRUE(read) << read.error().message.words();
+}
+
 Read read_both(const std::string& file_bytes) {
-  testing::FakeRun fake;
-  fake.files.files[kTitlePath] = file_bytes;
-  fake.run.state.title_file_path = kTitlePath;
-  read_hp_titles(fake.run);
-  read_pt_titles(fake.run);
-  return {half_of(fake.run.state.title_rows, TitleHalf::hp),
-          half_of(fake.run.state.title_rows, TitleHalf::pt)};
+  testing::FakeFileSystem files;
+  files.files[kTitlePath] = file_bytes;
+  TitleTable rows;
+  read_half(files, TitleHalf::hp, rows);
+  read_half(files, TitleHalf::pt, rows);
+  return {half_of(rows, TitleHalf::hp), half_of(rows, TitleHalf::pt)};
 }
 
 TEST(NifTitleFile, LinesFillTheHalvesTheirMarkersName) {
@@ -147,41 +152,40 @@ TEST(NifTitleFile, LinesFillTheHalvesTheirMarkersName) {
 }
 
 TEST(NifTitleFile, ReadingAHalfReplacesThatHalfOnly) {
-  testing::FakeRun fake;
-  for (TitleRow& row : fake.run.state.title_rows) row = {"OLDHP", "old", "OLDPT", "old"};
-  fake.files.files[kTitlePath] = file_of({"\"FA\"\"a\"\t  "});
-  fake.run.state.title_file_path = kTitlePath;
+  testing::FakeFileSystem files;
+  TitleTable rows;
+  for (TitleRow& row : rows) row = {"OLDHP", "old", "OLDPT", "old"};
+  files.files[kTitlePath] = file_of({"\"FA\"\"a\"\t  "});
 
-  read_hp_titles(fake.run);
+  read_half(files, TitleHalf::hp, rows);
 
-  EXPECT_EQ(half_of(fake.run.state.title_rows, TitleHalf::hp), (Half{"FA=a", "=", "=", "=", "="}));
-  EXPECT_EQ(half_of(fake.run.state.title_rows, TitleHalf::pt), Half(5, "OLDPT=old"));
+  EXPECT_EQ(half_of(rows, TitleHalf::hp), (Half{"FA=a", "=", "=", "=", "="}));
+  EXPECT_EQ(half_of(rows, TitleHalf::pt), Half(5, "OLDPT=old"));
 }
 
 TEST(NifTitleFile, AMissingFileLeavesTheHalvesAsTheyWere) {
-  testing::FakeRun fake;
-  for (TitleRow& row : fake.run.state.title_rows) row = {"OLDHP", "old", "OLDPT", "old"};
-  fake.files.files["/qk/other.dat"] = file_of({"\"FA\"\"a\"\t  "});
-  fake.run.state.title_file_path = kTitlePath;
+  testing::FakeFileSystem files;
+  TitleTable rows;
+  for (TitleRow& row : rows) row = {"OLDHP", "old", "OLDPT", "old"};
+  files.files["/qk/other.dat"] = file_of({"\"FA\"\"a\"\t  "});
 
-  read_hp_titles(fake.run);
-  read_pt_titles(fake.run);
+  read_half(files, TitleHalf::hp, rows);
+  read_half(files, TitleHalf::pt, rows);
 
-  EXPECT_EQ(half_of(fake.run.state.title_rows, TitleHalf::hp), Half(5, "OLDHP=old"));
-  EXPECT_EQ(half_of(fake.run.state.title_rows, TitleHalf::pt), Half(5, "OLDPT=old"));
-  EXPECT_TRUE(fake.run.failure.empty());
+  EXPECT_EQ(half_of(rows, TitleHalf::hp), Half(5, "OLDHP=old"));
+  EXPECT_EQ(half_of(rows, TitleHalf::pt), Half(5, "OLDPT=old"));
 }
 
 TEST(NifTitleFile, AFileInAnotherLetterCaseIsRead) {
-  testing::FakeRun fake;
-  fake.files.files["/qk/WNIF.DAT"] = file_of({"\"FA\"\"a\"\t4", "\"FB\"\"b\"\t6"});
-  fake.run.state.title_file_path = kTitlePath;
+  testing::FakeFileSystem files;
+  TitleTable rows;
+  files.files["/qk/WNIF.DAT"] = file_of({"\"FA\"\"a\"\t4", "\"FB\"\"b\"\t6"});
 
-  read_hp_titles(fake.run);
-  read_pt_titles(fake.run);
+  read_half(files, TitleHalf::hp, rows);
+  read_half(files, TitleHalf::pt, rows);
 
-  EXPECT_EQ(half_of(fake.run.state.title_rows, TitleHalf::hp), (Half{"FA=a", "=", "=", "=", "="}));
-  EXPECT_EQ(half_of(fake.run.state.title_rows, TitleHalf::pt), (Half{"FB=b", "=", "=", "=", "="}));
+  EXPECT_EQ(half_of(rows, TitleHalf::hp), (Half{"FA=a", "=", "=", "=", "="}));
+  EXPECT_EQ(half_of(rows, TitleHalf::pt), (Half{"FB=b", "=", "=", "=", "="}));
 }
 
 // The names' fields hold 9 bytes: a UTF-8 file must become Shift JIS before they are cut.
@@ -198,18 +202,19 @@ TEST(NifTitleFile, AUtf8FileReadsAsItsShiftJisTwin) {
 }
 
 TEST(NifTitleFile, AFileWithoutAShiftJisFormFailsNamingItAsOpened) {
-  testing::FakeRun fake;
-  fake.files.files["/qk/WNIF.DAT"] = file_of({"\"FA\"\"趣味\"\t4", "\"FB\"\"😀\"\t6"});
-  fake.run.state.title_file_path = kTitlePath;
+  testing::FakeFileSystem files;
+  files.files["/qk/WNIF.DAT"] = file_of({"\"FA\"\"趣味\"\t4", "\"FB\"\"😀\"\t6"});
+  TitleTable rows;
 
-  EXPECT_FALSE(read_hp_titles(fake.run));
-  EXPECT_EQ(fake.run.failure,
-            "replypad: cannot read control file '/qk/WNIF.DAT': line 2 has a character without a "
-            "Shift JIS form");
+  const Status read = read_title_file_half(files, kTitlePath, TitleHalf::hp, rows);
+  ASSERT_FALSE(read);
+  EXPECT_EQ(read.error().message.words(),
+            "cannot read control file '/qk/WNIF.DAT': line 2 has a character without a Shift JIS "
+            "form");
 }
 
 TEST(NifTitleFile, FindTitleComparesCodesOnAtMostEightBytes) {
-  std::array<TitleRow, kTitleRows> rows{};
+  TitleTable rows{};
   rows[0] = {"AB", "first AB", "AB", "pt AB"};
   rows[1] = {"ABCDEFGH", "eight", "PTONLY", "pt only"};
   rows[2] = {"AB", "second AB", "", ""};
@@ -238,14 +243,14 @@ TEST(NifTitleFile, FindTitleComparesCodesOnAtMostEightBytes) {
 }
 
 TEST(NifTitleFile, AFilledRowWithAnEmptyCodeAnswersAnEmptyPosition) {
-  testing::FakeRun fake;
-  fake.files.files[kTitlePath] = file_of({"\"\"\"" + kHobby + "\"\t4"});
-  fake.run.state.title_file_path = kTitlePath;
+  testing::FakeFileSystem files;
+  files.files[kTitlePath] = file_of({"\"\"\"" + kHobby + "\"\t4"});
+  TitleTable rows;
 
-  read_hp_titles(fake.run);
+  read_half(files, TitleHalf::hp, rows);
 
-  EXPECT_EQ(find_title(fake.run.state.title_rows, TitleHalf::hp, ""), kHobby);
-  EXPECT_EQ(find_title(fake.run.state.title_rows, TitleHalf::hp, "FA"), "");
+  EXPECT_EQ(find_title(rows, TitleHalf::hp, ""), kHobby);
+  EXPECT_EQ(find_title(rows, TitleHalf::hp, "FA"), "");
 }
 
 }  // namespace

@@ -1,17 +1,18 @@
 // MAE and ATO blocks: expanded fixed lines, each written as one PAD line.
-#include "pad/fixed_lines.hpp"
+#include "writers/fixed_lines.hpp"
 
 #include "calendar/line_macros.hpp"
-#include "pad/template_steps.hpp"
+#include "writers/template_steps.hpp"
 
 namespace replypad {
 
 namespace {
 
 void write_fixed_lines(Run& run, const std::array<std::string, kFixedLineSlots>& lines) {
+  const MacroFacts facts{run.article.article_number, run.article.sender_id};
   for (const std::string& line : lines) {
     if (line.empty()) break;
-    write_pad_text_line(run, expand_line_macros(line, run.article, run.services.clock));
+    write_pad_text_line(run, expand_line_macros(line, facts, run.services.clock));
   }
 }
 

@@ -1,25 +1,18 @@
-// The prompt, the PAD lines and the small text rules that every template writer shares.
-#include "pad/template_steps.hpp"
+// The PAD lines, the quoted body and the small text rules that the template writers share.
+#include "writers/template_steps.hpp"
 
 #include "io/quoted_lines.hpp"
 #include "texts/fields.hpp"
 
 namespace replypad {
 
-int prompt_key(Run& run, std::string_view text) { return run.console.ask_on_bottom_line(text, 74); }
-
-int menu_choice(int key, int choices) {
-  if (key == kKeyEnter) return 0;
-  if (key >= '0' && key < '0' + choices) return key - '0';
-  return -1;
-}
-
-bool open_pad_file(Run& run) {
-  IoStatus status;
-  run.pad = PadFile::open(run.services.files, run.state.pad_path, status, run.notices);
-  if (run.pad) return true;
-  run.failure = "replypad: cannot open PAD file '" + run.state.pad_path + "': " + status.reason;
-  return false;
+Status open_pad_file(Run& run) {
+  Result<std::unique_ptr<PadFile>> pad =
+      PadFile::open(run.services.files, run.state.pad_path, run.notices);
+  if (!pad)
+    return reworded(pad.error(), msg::cannot_open_pad(run.state.pad_path, pad.error().message));
+  run.pad = std::move(*pad);
+  return {};
 }
 
 void write_pad_line(Run& run, std::string_view line) {
@@ -27,7 +20,7 @@ void write_pad_line(Run& run, std::string_view line) {
 }
 
 void write_pad_text_line(Run& run, std::string_view text) {
-  write_pad_line(run, std::string(text) + "\r\n");
+  write_pad_line(run, std::string(text).append(kCrLf));
 }
 
 void parse_article_number(std::string_view text, std::string& article_number) {

@@ -11,9 +11,10 @@
 #include <sstream>
 #include <vector>
 
-#include "pad/template_steps.hpp"
 #include "platform/text_encoding.hpp"
 #include "support/child_process.hpp"
+#include "writers/template_frame.hpp"
+#include "writers/template_steps.hpp"
 
 namespace replypad::testing {
 namespace {

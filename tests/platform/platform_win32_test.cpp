@@ -1,7 +1,6 @@
 // The Windows services: ";" search paths and the DOS rule for directory prefixes, double quotes
-// as cmd reads them, names whatever their letter case, the PAD file's open.
+// as cmd reads them.
 #include <gtest/gtest.h>
-
 #include <windows.h>
 
 #include "platform/environment.hpp"
@@ -53,8 +52,8 @@ TEST(WindowsPlatform, DirectoryPrefixesAndDirectories) {
     const char* path;
     const char* directory;
   } directories[] = {
-      {"C:\\qk\\QK.CTL", "C:\\qk\\"}, {"cfg/QK.CTL", "cfg/"},        {"C:QK.CTL", "C:"},
-      {"QK.CTL", ""},                 {"C:\\a/b\\c.ctl", "C:\\a/b\\"},
+      {"C:\\qk\\QK.CTL", "C:\\qk\\"},  {"cfg/QK.CTL", "cfg/"}, {"C:QK.CTL", "C:"}, {"QK.CTL", ""},
+      {"C:\\a/b\\c.ctl", "C:\\a/b\\"},
   };
   for (const auto& c : directories) {
     SCOPED_TRACE(c.path);
@@ -95,38 +94,6 @@ TEST(WindowsPlatform, QuotedArgumentsReachTheProgramUnchanged) {
   make_system_process_runner()->run_command_line(command);
   SetEnvironmentVariableA("REPLYPAD_EDITOR_LOG", nullptr);
   EXPECT_EQ(testing::read_file(log), expected) << command;
-}
-
-TEST(WindowsPlatform, NamesAreFoundWhateverTheirLetterCase) {
-  TempDir dir;
-  testing::write_file(dir.path() / "QkRtb.Ctl", "x");
-  auto files = make_system_file_system();
-  std::string opened;
-  const auto source = open_any_case(*files, (dir.path() / "QKRTB.CTL").string(), &opened);
-  ASSERT_NE(source, nullptr);
-  IoStatus status;
-  char byte = 0;
-  EXPECT_EQ(source->read(&byte, 1, status), 1u);
-  EXPECT_EQ(byte, 'x');
-  EXPECT_EQ(open_any_case(*files, (dir.path() / "QKERK.CTL").string()), nullptr);
-}
-
-TEST(WindowsPlatform, ThePadFileIsOpenedWithoutTruncatingAndDirectoriesAreRefused) {
-  TempDir dir;
-  testing::write_file(dir.path() / "reply.pad", "kept");
-  auto files = make_system_file_system();
-  {
-    OpenedPad opened = files->open_pad((dir.path() / "reply.pad").string(), PadOpen::create);
-    ASSERT_NE(opened.file, nullptr);
-    EXPECT_EQ(opened.created, Created::no);
-  }
-  EXPECT_EQ(testing::read_file(dir.path() / "reply.pad"), "kept");
-  OpenedPad refused = files->open_pad(dir.path().string(), PadOpen::create);
-  EXPECT_EQ(refused.file, nullptr);
-  EXPECT_FALSE(refused.status.ok);
-  IoStatus status;
-  EXPECT_EQ(files->open_for_reading(dir.path().string(), status), nullptr);
-  EXPECT_EQ(status.reason, "Is a directory");
 }
 
 }  // namespace

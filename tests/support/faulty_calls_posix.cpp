@@ -1,11 +1,10 @@
 // The counting stand-ins behind FaultyCalls: each notes its call, then fails it or makes the
 // real one.
-#include "support/faulty_calls.hpp"
-
 #include <cerrno>
 #include <stdexcept>
 
 #include "platform/posix_calls.hpp"
+#include "support/faulty_calls.hpp"
 
 namespace replypad::testing {
 

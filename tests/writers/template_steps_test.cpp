@@ -1,6 +1,5 @@
-// Tests of the steps every template writer shares: the prompt, the menu keys, the small text rules
-// and the quoted body.
-#include "pad/template_steps.hpp"
+// Tests of the steps the template writers share: the small text rules and the quoted body.
+#include "writers/template_steps.hpp"
 
 #include <gtest/gtest.h>
 
@@ -10,37 +9,13 @@
 
 #include "io/memory_source.hpp"
 #include "pad/pad_file.hpp"
+#include "support/chunked_source.hpp"
 #include "support/fakes.hpp"
 
 namespace replypad {
 namespace {
 
 constexpr const char* kPad = "/pad/RTB.PAD";
-
-TEST(TemplateSteps, PromptKeyDrawsRow24AndReadsOneKey) {
-  testing::FakeRun fake;
-  fake.terminal.set_keys("xy");
-  EXPECT_EQ(prompt_key(fake.run, "Choose: "), 'x');
-  EXPECT_EQ(fake.terminal.output,
-            "\x1b[24;1H" + std::string(74, ' ') + "\x1b[24;1H\x1b[32m" + "Choose: ");
-  // The next prompt reads the next key; a key past the end of input reads as ESC.
-  EXPECT_EQ(prompt_key(fake.run, ""), 'y');
-  EXPECT_EQ(prompt_key(fake.run, ""), kKeyEscape);
-}
-
-TEST(TemplateSteps, MenuChoice) {
-  const struct {
-    int key, choices, expected;
-  } cases[] = {
-      {kKeyEnter, 3, 0}, {'0', 3, 0},       {'1', 3, 1},  {'2', 3, 2},         {'3', 3, -1},
-      {'9', 3, -1},      {'a', 3, -1},      {'Y', 3, -1}, {kKeyEscape, 3, -1}, {' ', 3, -1},
-      {'/', 3, -1},      {kKeyEnter, 1, 0}, {'0', 1, 0},  {'1', 1, -1},        {'4', 5, 4},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(std::to_string(c.key) + " of " + std::to_string(c.choices));
-    EXPECT_EQ(menu_choice(c.key, c.choices), c.expected);
-  }
-}
 
 TEST(TemplateSteps, ParseArticleNumber) {
   const struct {
@@ -130,47 +105,31 @@ TEST(TemplateSteps, WriteQuotedBodyPrefixesEveryPiece) {
   testing::FakeRun fake;
   const std::string y300(300, 'y');
   fake.files.files["/art"] = "one\r\n" + y300 + "\r\n\r\nlast";
-  IoStatus status;
-  auto source = fake.files.open_for_reading("/art", status);
-  LineReader article(*source, LineMode::binary);
+  auto source = fake.files.open_for_reading("/art");
+  LineReader article(**source, LineMode::binary);
   fake.run.article_file = &article;
   fake.run.state.pad_path = kPad;
   ASSERT_TRUE(open_pad_file(fake.run));
 
   write_quoted_body(fake.run, "#7:", 255);
-  ASSERT_TRUE(fake.run.pad->commit().ok);
+  ASSERT_TRUE(fake.run.pad->commit().ok());
   EXPECT_EQ(fake.files.files[kPad], "#7:one\r\n#7:" + std::string(255, 'y') +
                                         "#7:" + std::string(45, 'y') + "\r\n#7:\r\n#7:last");
   EXPECT_EQ(fake.terminal.output, "");
 }
 
-// Hands out its bytes in reads of changing lengths, as a pipe does.
-class UnevenSource : public ByteSource {
- public:
-  explicit UnevenSource(std::string bytes) : bytes_(std::move(bytes)) {}
-  std::size_t read(char* buffer, std::size_t capacity, IoStatus& status) override {
-    status = IoStatus::success();
-    const std::size_t step = kSteps[reads_++ % std::size(kSteps)];
-    const std::size_t n = std::min({capacity, step, bytes_.size() - at_});
-    std::memcpy(buffer, bytes_.data() + at_, n);
-    at_ += n;
-    return n;
-  }
-
- private:
-  static constexpr std::size_t kSteps[] = {1, 70000, 255, 4096, 100003, 17};
-  std::string bytes_;
-  std::size_t at_ = 0;
-  std::size_t reads_ = 0;
-};
+// Reads of changing lengths, as a pipe gives them.
+testing::ChunkedSource uneven_source(std::string bytes) {
+  return testing::ChunkedSource(std::move(bytes), {1, 70000, 255, 4096, 100003, 17});
+}
 
 TEST(TemplateSteps, LongQuoteCrossesReadsAndFlushesWithEveryPieceWhole) {
   // Several PAD buffers of lines around the piece length, after a PAD file of odd length, read
   // in uneven pieces: the same bytes as prefix and piece one by one.
   std::string article;
   for (std::size_t i = 0; article.size() < 3 * PadFile::kBufferBytes; ++i)
-    article += std::string((i * 37) % 300, static_cast<char>('a' + i % 26)) +
-               (i % 5 == 0 ? "\n" : "\r\n");
+    article +=
+        std::string((i * 37) % 300, static_cast<char>('a' + i % 26)) + (i % 5 == 0 ? "\n" : "\r\n");
   article += "no line end";
   const std::string former = "old line\r\n" + std::string(999, 'o');
   for (const std::string prefix : {"> ", "#1234:", ""}) {
@@ -180,11 +139,11 @@ TEST(TemplateSteps, LongQuoteCrossesReadsAndFlushesWithEveryPieceWhole) {
     fake.run.state.pad_path = kPad;
     ASSERT_TRUE(open_pad_file(fake.run));
     write_pad_text_line(fake.run, "*RES");
-    UnevenSource source(article);
+    testing::ChunkedSource source = uneven_source(article);
     LineReader reader(source, LineMode::binary);
     fake.run.article_file = &reader;
     write_quoted_body(fake.run, prefix, 255);
-    ASSERT_TRUE(fake.run.pad->commit().ok);
+    ASSERT_TRUE(fake.run.pad->commit().ok());
 
     MemorySource again(article);
     LineReader pieces(again, LineMode::binary);
@@ -200,7 +159,7 @@ TEST(TemplateSteps, WriteQuotedBodyWithoutArticleWritesNothing) {
   fake.run.state.pad_path = kPad;
   ASSERT_TRUE(open_pad_file(fake.run));
   write_quoted_body(fake.run, "> ", 255);
-  ASSERT_TRUE(fake.run.pad->commit().ok);
+  ASSERT_TRUE(fake.run.pad->commit().ok());
   EXPECT_EQ(fake.files.files[kPad], "old\r\n");
 }
 
@@ -212,7 +171,7 @@ TEST(TemplateSteps, PadLinesGoToThePadFile) {
   write_pad_line(fake.run, kRuleLine);
   write_pad_text_line(fake.run, "*RES");
   write_pad_text_line(fake.run, "");
-  ASSERT_TRUE(fake.run.pad->commit().ok);
+  ASSERT_TRUE(fake.run.pad->commit().ok());
   EXPECT_EQ(fake.files.files[kPad], "'" + std::string(73, '*') + "\r\n*RES\r\n\r\n");
 }
 

@@ -15,6 +15,7 @@
 #include "support/child_process.hpp"
 #include "support/fakes.hpp"
 #include "support/faulty_calls.hpp"
+#include "writers/hosts.hpp"
 
 namespace replypad::testing {
 namespace {
@@ -24,24 +25,26 @@ namespace fs = std::filesystem;
 constexpr const char* kPadName = "reply.pad";
 const std::string kFormerLines = "old 1\r\nold 2\r\nold 3\r\n";
 
+// One run to fail call by call: a host's shipped example, or an end-to-end fixture.
 struct HostCase {
-  const char* fixture;  // one run of the host, from the end-to-end fixtures
-  const char* profile;  // the host profile that run reads
+  std::string name;
+  fs::path directory;
+  bool example = false;  // examples/<host>: the files as they stand, "key"; else a fixture's layout
 };
 
-const HostCase kHostCases[] = {
-    {"rtb_response", "QKRTB.CTL"},
-    {"erk_append_board_jump", "QKERK.CTL"},
-    {"big_response", "QKBIG.CTL"},
-    {"van_board_response", "QKVAN.CTL"},
-    {"nif_com_response", "QKNIF.CTL"},
-    // Control files in another letter case and on PATH: the directory listings join the calls.
-    {"control_files_any_case", "QkRtb.Ctl"},
-    {"control_files_on_path", "QKRTB.CTL"},
-};
+std::vector<HostCase> host_cases() {
+  const fs::path examples = fs::path(REPLYPAD_E2E_DIR).parent_path().parent_path() / "examples";
+  std::vector<HostCase> cases;
+  for (const Host& host : hosts())
+    cases.push_back({std::string(host.name), examples / host.name, true});
+  // Control files in another letter case and on PATH: the directory listings join the calls.
+  for (const char* fixture : {"control_files_any_case", "control_files_on_path"})
+    cases.push_back({fixture, fs::path(REPLYPAD_E2E_DIR) / "cases" / fixture, false});
+  return cases;
+}
 
-// So that the test's name in the listing says the fixture, not the bytes of the row.
-void PrintTo(const HostCase& host, std::ostream* out) { *out << host.fixture; }
+// So that the test's name in the listing says the run, not the bytes of the row.
+void PrintTo(const HostCase& host, std::ostream* out) { *out << host.name; }
 
 struct Start {
   const char* name;
@@ -76,12 +79,13 @@ struct Outcome {
 // The fixture's run directory, made the current one, and the run of the program in it.
 class RunDirectory {
  public:
-  explicit RunDirectory(const std::string& fixture)
-      : fixture_(fs::path(REPLYPAD_E2E_DIR) / "cases" / fixture),
+  explicit RunDirectory(const HostCase& host)
+      : fixture_(host.directory),
+        files_(host.example ? host.directory : host.directory / "work"),
         dir_(temp_.path() / "run"),
         former_directory_(fs::current_path()) {
     args_ = lines_of(read_file(fixture_ / "args"));
-    keys_ = read_file(fixture_ / "keys");
+    keys_ = read_file(fixture_ / (host.example ? "key" : "keys"));
     // Control files are looked for on PATH after the current directory, as the harness sets it.
     for (const auto& directory : lines_of(read_file(fixture_ / "path")))
       search_path_ += (dir_ / directory).string() + ":";
@@ -97,7 +101,9 @@ class RunDirectory {
   // The fixture's files afresh, with the PAD file as `start` says.
   void reset(const Start& start) {
     for (const auto& entry : fs::directory_iterator(dir_)) fs::remove_all(entry.path());
-    fs::copy(fixture_ / "work", dir_, fs::copy_options::recursive);
+    fs::copy(files_, dir_, fs::copy_options::recursive);
+    for (const char* not_the_runs : {"args", "key"})
+      if (files_ == fixture_) fs::remove(dir_ / not_the_runs);
     fs::remove(dir_ / kPadName);
     if (start.pad) write_file(dir_ / kPadName, *start.pad);
   }
@@ -108,11 +114,12 @@ class RunDirectory {
     FakeClock clock;
     FakeEnvironment environment;
     environment.values["PATH"] = search_path_;
+    environment.values["VISUAL"] = "vi";  // the examples name no editor
     FakeProcessRunner processes;
-    Services services{terminal, *files, clock, environment, processes};
     StringOut output, errors;
+    Services services{terminal, *files, clock, environment, processes, errors};
     Outcome outcome;
-    outcome.status = run(args_, services, output, errors);
+    outcome.status = run(args_, services, output);
     outcome.errors = errors.text;
     if (fs::exists(dir_ / kPadName)) outcome.pad = read_file(dir_ / kPadName);
     outcome.journal_left = fs::exists(dir_ / journal_path(kPadName));
@@ -123,6 +130,7 @@ class RunDirectory {
 
  private:
   fs::path fixture_;
+  fs::path files_;  // what the run directory starts with
   TempDir temp_;
   fs::path dir_;
   fs::path former_directory_;
@@ -179,7 +187,7 @@ class IoFaults : public ::testing::TestWithParam<HostCase> {};
 
 TEST_P(IoFaults, EveryFailingCallLeavesTheWholeTemplateOrTheFormerBytes) {
   const HostCase& host = GetParam();
-  RunDirectory run_dir(host.fixture);
+  RunDirectory run_dir(host);
   FaultyCalls calls;
   int reported = 0;
   for (const Start& start : kStarts) {
@@ -217,8 +225,8 @@ TEST_P(IoFaults, EveryFailingCallLeavesTheWholeTemplateOrTheFormerBytes) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Runs, IoFaults, ::testing::ValuesIn(kHostCases),
-                         [](const auto& host) { return std::string(host.param.fixture); });
+INSTANTIATE_TEST_SUITE_P(Runs, IoFaults, ::testing::ValuesIn(host_cases()),
+                         [](const auto& host) { return host.param.name; });
 
 }  // namespace
 }  // namespace replypad::testing

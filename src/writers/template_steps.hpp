@@ -1,14 +1,14 @@
-// The steps that every host's template shares: the prompt, the PAD lines, small text rules.
+// The steps that the hosts' templates share: the PAD lines, the quoted body, small text rules.
 #pragma once
 
 #include <cstddef>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "records/host_profile.hpp"
 #include "run/context.hpp"
-#include "texts/sjis_text.hpp"
+#include "texts/result.hpp"
 
 namespace replypad {
 
@@ -16,31 +16,8 @@ namespace replypad {
 inline constexpr std::string_view kRuleLine =
     "'*************************************************************************\r\n";
 
-// "[CR] ＰＡＤ作成  [ESC] 中止 ："
-inline constexpr SjisText kConfirmText{
-    "[CR] \x82o\x82`\x82"
-    "c\x8d\xec\x90\xac  [ESC] \x92\x86\x8e~ \x81"
-    "F",
-    "[CR] ＰＡＤ作成  [ESC] 中止 ："};
-
-// The reply-kind prompt on the bottom row; the key read.
-int prompt_key(Run& run, std::string_view text);
-
-// The choice a menu key picks: 0 for CR or "0", n for the digit n up to `choices` - 1, -1 to
-// cancel.
-int menu_choice(int key, int choices);
-
-// Shows the menu `text` and returns what its key picks from `choices` (CR picks the first);
-// nothing when the user cancels.
-template <typename Choice, std::size_t N>
-std::optional<Choice> ask_menu(Run& run, std::string_view text, const Choice (&choices)[N]) {
-  const int choice = menu_choice(prompt_key(run, text), static_cast<int>(N));
-  if (choice < 0) return std::nullopt;
-  return choices[static_cast<std::size_t>(choice)];
-}
-
-// Opens the PAD file for the template; on failure sets run.failure and returns false.
-bool open_pad_file(Run& run);
+// Opens the PAD file for the template (run.pad).
+Status open_pad_file(Run& run);
 
 // One template line, its CR LF included.
 void write_pad_line(Run& run, std::string_view line);

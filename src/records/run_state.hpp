@@ -1,0 +1,29 @@
+// The record of one run: what the command line and the viewer's control file tell.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace replypad {
+
+// Room of the fixed-width fields, terminator excluded: longer values are cut to this.
+inline constexpr std::size_t kPositionMax = 79;
+inline constexpr std::size_t kProfileNameMax = 9;
+inline constexpr std::size_t kControlValueMax = 79;
+
+struct RunState {
+  // Paths keep their full length: a cut path would name another file.
+  std::string article_path;
+  std::string pad_path;
+  std::string position;      // the -f text, at most kPositionMax bytes
+  std::string profile_name;  // the -c text, at most kProfileNameMax bytes
+  std::string control_dir;   // where the last control file was found along PATH, with separator
+  std::string control_path;  // the control file last opened
+  std::string editor_command;
+  std::string title_file_path;
+  long first_template_line = 0;  // the PAD file's line where the template begins
+  long editor_line = 0;
+  bool operator==(const RunState&) const = default;
+};
+
+}  // namespace replypad

@@ -1,0 +1,245 @@
+// The program's own words, in English; the forms are marked with N_ for the catalogue.
+#include "texts/messages.hpp"
+
+#define N_(text) text
+
+namespace replypad {
+
+Message Message::verbatim(std::string text) {
+  Message message;
+  message.text_ = std::move(text);
+  return message;
+}
+
+Message Message::form(std::string_view form, std::initializer_list<Message> parts) {
+  Message message;
+  message.form_ = form;
+  message.parts_ = parts;
+  return message;
+}
+
+std::string Message::words() const {
+  if (form_.empty()) return text_;
+  std::string words;
+  for (std::size_t i = 0; i < form_.size(); ++i) {
+    const char c = form_[i];
+    if (c == '{' && i + 2 < form_.size() && form_[i + 1] >= '1' && form_[i + 1] <= '9' &&
+        form_[i + 2] == '}') {
+      const auto part = static_cast<std::size_t>(form_[i + 1] - '1');
+      if (part < parts_.size()) words += parts_[part].words();
+      i += 2;
+      continue;
+    }
+    words.push_back(c);
+  }
+  return words;
+}
+
+std::string message_line(const Message& message) { return "replypad: " + message.words() + "\n"; }
+
+namespace msg {
+
+namespace {
+
+Message name(std::string_view text) { return Message::verbatim(std::string(text)); }
+
+}  // namespace
+
+Message system(std::string words) { return Message::verbatim(std::move(words)); }
+Message interrupted() { return Message::form(N_("interrupted")); }
+Message not_regular_file() { return Message::form(N_("not a regular file")); }
+Message is_directory() { return Message::form(N_("Is a directory")); }
+Message unexpected_end_of_file() { return Message::form(N_("unexpected end of file")); }
+Message nothing_written() { return Message::form(N_("nothing written")); }
+
+Message no_files_named() { return Message::form(N_("no article file and no PAD file named")); }
+Message no_pad_file_named() { return Message::form(N_("no PAD file named")); }
+
+Message usage_line(std::string_view switches) {
+  return Message::form(
+      N_("usage: replypad {1} -f<position> [-c<profile>] <article file> <PAD file>\n"),
+      {name(switches)});
+}
+
+namespace {
+
+// The help's option descriptions start in this column, and its lines end before this one.
+constexpr std::size_t kHelpIndent = 18;
+constexpr std::size_t kHelpWidth = 81;
+
+// "A, B, C or D", its names filled into lines that start at `column`: a name that would reach
+// the end of the line starts the next one, under the option descriptions.
+std::string listed_names(std::span<const std::string_view> names, std::size_t column) {
+  std::vector<std::string> words;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i + 1 == names.size() && i > 0) words.emplace_back(N_("or"));
+    words.emplace_back(names[i]);
+    if (i + 2 < names.size()) words.back() += ",";
+  }
+  std::string text;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    // The last name is followed by the closing parenthesis.
+    const std::size_t width = words[i].size() + (i + 1 == words.size() ? 1 : 0);
+    if (i > 0 && column + 1 + width >= kHelpWidth) {
+      text += "\n" + std::string(kHelpIndent, ' ');
+      column = kHelpIndent;
+    } else if (i > 0) {
+      text += ' ';
+      ++column;
+    }
+    text += words[i];
+    column += words[i].size();
+  }
+  return text;
+}
+
+}  // namespace
+
+Message usage_text(std::string_view switches, std::string_view switch_list,
+                   std::span<const std::string_view> profiles) {
+  constexpr std::string_view kProfileLine =
+      "  -c<profile>     the host profile to read, <profile>.CTL (default ";
+  return Message::form(
+      N_("{1}"
+         "       replypad --recover <PAD file>\n"
+         "       replypad --help | --version\n"
+         "\n"
+         "Appends a reply template for one article to the PAD file (the Shift JIS script of host\n"
+         "commands sent later), then opens the editor on the PAD file at the template's line.\n"
+         "\n"
+         "  {2}  the host the article comes from (letter case is ignored)\n"
+         "  -f<position>    the position string of the article, as the log viewer passes it\n"
+         "  -c<profile>     the host profile to read, <profile>.CTL (default {3})\n"
+         "  <article file>  the article, only read\n"
+         "  <PAD file>      the file the template is appended to; created when missing, its\n"
+         "                  former bytes never changed\n"
+         "\n"
+         "Keys: Enter or 0 takes the first reply kind the question lists, 1 to 3 the others;\n"
+         "at a confirmation Enter goes on; ESC or any other key cancels.\n"
+         "\n"
+         "Files: QK.CTL (EDIT:, WTITLE:, WFILEB:) and <profile>.CTL are looked for in the current\n"
+         "directory, then in each directory of PATH; a profile beside a QK.CTL found along PATH\n"
+         "is taken first. Letter case of their names is ignored.\n"
+         "Editor: EDIT: in QK.CTL, else $VISUAL, else $EDITOR.\n"
+         "\n"
+         "--recover takes back what a run that died in the middle of its append left in the PAD\n"
+         "file, as the journal beside it (<PAD file>-journal) says; every run does so itself.\n"
+         "\n"
+         "Exit status: 0 template written, cancelled or refused; 1 an error (one line on\n"
+         "standard error; the PAD file is left as it was); 2 wrong arguments; 128+N ended by\n"
+         "signal N (130 after Ctrl-C).\n"),
+      {usage_line(switches), name(switch_list), name(listed_names(profiles, kProfileLine.size()))});
+}
+
+Message version(std::string_view version) {
+  return Message::form(N_("replypad {1}\n"), {name(version)});
+}
+
+Message cannot_read_control_file(std::string_view path, const Message& reason) {
+  return Message::form(N_("cannot read control file '{1}': {2}"), {name(path), reason});
+}
+Message line_not_utf8(std::size_t line) {
+  return Message::form(
+      N_("line {1} is not valid UTF-8, though the file starts with a UTF-8 byte-order mark"),
+      {name(std::to_string(line))});
+}
+Message line_without_shift_jis_form(std::size_t line) {
+  return Message::form(N_("line {1} has a character without a Shift JIS form"),
+                       {name(std::to_string(line))});
+}
+Message cannot_open_pad(std::string_view path, const Message& reason) {
+  return Message::form(N_("cannot open PAD file '{1}': {2}"), {name(path), reason});
+}
+Message cannot_read_pad(std::string_view path, const Message& reason) {
+  return Message::form(N_("cannot read PAD file '{1}': {2}"), {name(path), reason});
+}
+Message cannot_write_pad(std::string_view path, const Message& reason) {
+  return Message::form(N_("cannot write PAD file '{1}': {2}"), {name(path), reason});
+}
+Message cannot_recover_pad(std::string_view path, const Message& reason) {
+  return Message::form(N_("cannot recover PAD file '{1}': {2}"), {name(path), reason});
+}
+Message cannot_open_article(std::string_view path, const Message& reason) {
+  return Message::form(N_("cannot open article file '{1}': {2}"), {name(path), reason});
+}
+Message cannot_read_article(std::string_view path, const Message& reason) {
+  return Message::form(N_("cannot read article file '{1}': {2}"), {name(path), reason});
+}
+Message article_is_pad_file(std::string_view path) {
+  return Message::form(N_("the article file and the PAD file are the same file: '{1}'"),
+                       {name(path)});
+}
+Message name_changed_by_interpreter(std::string_view path) {
+  return Message::form(
+      N_("cannot give '{1}' to the editor: the command interpreter changes a name that holds % "
+         "or \""),
+      {name(path)});
+}
+
+Message cannot_look_for_journal(std::string_view journal, const Message& reason) {
+  return Message::form(N_("cannot look for its journal '{1}': {2}"), {name(journal), reason});
+}
+Message journal_not_a_file(std::string_view journal) {
+  return Message::form(N_("its journal '{1}' is not a file"), {name(journal)});
+}
+Message cannot_read_journal(std::string_view journal, const Message& reason) {
+  return Message::form(N_("cannot read its journal '{1}': {2}"), {name(journal), reason});
+}
+Message journal_damaged(std::string_view journal) {
+  return Message::form(
+      N_("its journal '{1}' is damaged; check the end of the PAD file, then remove '{1}'"),
+      {name(journal)});
+}
+Message cannot_remove_empty_journal(std::string_view journal, const Message& reason) {
+  return Message::form(N_("cannot remove its empty journal '{1}': {2}"), {name(journal), reason});
+}
+Message journal_of_another_file(std::string_view journal) {
+  return Message::form(N_("its journal '{1}' is of another file (the PAD file was replaced "
+                          "since); check the end of the PAD file, then remove '{1}'"),
+                       {name(journal)});
+}
+Message pad_shorter_than_journal(std::string_view journal) {
+  return Message::form(N_("it is shorter than its journal '{1}' says; check the end of the PAD "
+                          "file, then remove '{1}'"),
+                       {name(journal)});
+}
+Message cannot_put_back(std::string_view journal, const Message& reason) {
+  return Message::form(N_("cannot put it back as its journal '{1}' says: {2}"),
+                       {name(journal), reason});
+}
+Message journal_without_pad(std::string_view journal) {
+  return Message::form(N_("it does not exist, yet its journal '{1}' does; check the end of the "
+                          "PAD file, then remove '{1}'"),
+                       {name(journal)});
+}
+Message cannot_write_journal(std::string_view journal, const Message& reason) {
+  return Message::form(N_("cannot write its journal '{1}': {2}"), {name(journal), reason});
+}
+Message not_put_back(const Message& failure, const Message& reason) {
+  return Message::form(N_("{1}; the file could not be put back: {2}"), {failure, reason});
+}
+
+Message removed_empty_journal(std::string_view journal) {
+  return Message::form(
+      N_("removed the empty journal '{1}' of a run that ended before it wrote to the PAD file"),
+      {name(journal)});
+}
+Message pad_put_back(std::string_view path, std::uint64_t former_size) {
+  return Message::form(N_("the PAD file '{1}' was put back to its former {2} bytes: an earlier "
+                          "run ended in the middle of a template"),
+                       {name(path), name(std::to_string(former_size))});
+}
+Message appending_without_journal(std::string_view journal, const Message& reason) {
+  return Message::form(
+      N_("warning: cannot write the journal '{1}' ({2}); appending to the PAD file without it"),
+      {name(journal), reason});
+}
+
+Message no_editor_set(std::string_view pad_path) {
+  return Message::form(N_("no editor is set (EDIT:, VISUAL, EDITOR); the template is in '{1}'"),
+                       {name(pad_path)});
+}
+
+}  // namespace msg
+
+}  // namespace replypad

@@ -1,0 +1,94 @@
+// Every text the program says to its user in words of its own: errors, notices, warnings, the
+// usage and the help. A step makes a Message, which holds the words' form and the facts they
+// name; only the driver puts it into words, so that another language needs no step changed.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace replypad {
+
+class Message {
+ public:
+  Message() = default;
+
+  // Words that come from elsewhere (the operating system's) or a name: shown as they stand.
+  static Message verbatim(std::string text);
+  // `form` in English, with {1} to {9} standing for `parts`.
+  static Message form(std::string_view form, std::initializer_list<Message> parts = {});
+
+  // The text in words, without the program's name in front and without a line end.
+  std::string words() const;
+  bool empty() const { return form_.empty() && text_.empty(); }
+  bool operator==(const Message&) const = default;
+
+ private:
+  std::string_view form_;
+  std::string text_;
+  std::vector<Message> parts_;
+};
+
+// A whole line for standard error: "replypad: ", the words, a line end.
+std::string message_line(const Message& message);
+
+namespace msg {
+
+// What the operating system or a file layer said of a failed call.
+Message system(std::string words);
+Message interrupted();
+Message not_regular_file();
+Message is_directory();
+Message unexpected_end_of_file();
+Message nothing_written();
+
+// The command line.
+Message no_files_named();
+Message no_pad_file_named();
+// `switches`: the host switches joined by "|"; `switch_list` joined by blanks; `profiles` the
+// hosts' default profiles.
+Message usage_line(std::string_view switches);
+Message usage_text(std::string_view switches, std::string_view switch_list,
+                   std::span<const std::string_view> profiles);
+Message version(std::string_view version);
+
+// The files of a run.
+Message cannot_read_control_file(std::string_view path, const Message& reason);
+Message line_not_utf8(std::size_t line);
+Message line_without_shift_jis_form(std::size_t line);
+Message cannot_open_pad(std::string_view path, const Message& reason);
+Message cannot_read_pad(std::string_view path, const Message& reason);
+Message cannot_write_pad(std::string_view path, const Message& reason);
+Message cannot_recover_pad(std::string_view path, const Message& reason);
+Message cannot_open_article(std::string_view path, const Message& reason);
+Message cannot_read_article(std::string_view path, const Message& reason);
+Message article_is_pad_file(std::string_view path);
+Message name_changed_by_interpreter(std::string_view path);
+
+// The journal beside the PAD file, as reasons of the PAD file's errors.
+Message cannot_look_for_journal(std::string_view journal, const Message& reason);
+Message journal_not_a_file(std::string_view journal);
+Message cannot_read_journal(std::string_view journal, const Message& reason);
+Message journal_damaged(std::string_view journal);
+Message cannot_remove_empty_journal(std::string_view journal, const Message& reason);
+Message journal_of_another_file(std::string_view journal);
+Message pad_shorter_than_journal(std::string_view journal);
+Message cannot_put_back(std::string_view journal, const Message& reason);
+Message journal_without_pad(std::string_view journal);
+Message cannot_write_journal(std::string_view journal, const Message& reason);
+Message not_put_back(const Message& failure, const Message& reason);
+
+// Notices and warnings of the PAD layer.
+Message removed_empty_journal(std::string_view journal);
+Message pad_put_back(std::string_view path, std::uint64_t former_size);
+Message appending_without_journal(std::string_view journal, const Message& reason);
+
+// The editor.
+Message no_editor_set(std::string_view pad_path);
+
+}  // namespace msg
+
+}  // namespace replypad
