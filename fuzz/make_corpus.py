@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """Writes the seed corpora fuzz/corpus/<target>/ from the end-to-end fixtures.
 
-Each case directory under tests/e2e/cases/ gives its QK.CTL, profile, title file, article and
-PAD file, put together in the input form of the target (see fuzz/fuzz_input.hpp: single bytes,
-then fields of a two-byte little-endian length and their bytes, then the rest). The date and
-time pictures have no fixture, so their seeds are made here.
+Each case directory under tests/e2e/cases/, merged over its defaults as the end-to-end test runs
+it, gives its QK.CTL, profile, title file, article and PAD file, put together in the input form
+of the target (see fuzz/fuzz_input.hpp: single bytes, then fields of a two-byte little-endian
+length and their bytes, then the rest). The date and time pictures have no fixture, so their
+seeds are made here.
 
 Seeds are named e2e-<case> or made-<what>; rerunning replaces those and keeps every other file,
 such as the input of a finding added by hand. With --reduce BUILD_DIR (the fuzz preset's
@@ -22,6 +23,8 @@ import sys
 import tempfile
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
+sys.path.insert(0, str(ROOT / "tools"))
+import e2e_case  # noqa: E402  (the fixtures' merge, shared with the end-to-end test)
 CASES = ROOT / "tests" / "e2e" / "cases"
 CORPUS = ROOT / "fuzz" / "corpus"
 
@@ -44,6 +47,16 @@ def find_any_case(directory: pathlib.Path, name: str):
             if entry.is_file() and entry.name.lower() == name.lower():
                 return entry
     return None
+
+
+def merged_cases():
+    """Each case as the end-to-end test runs it, written out for as long as it is read."""
+    with tempfile.TemporaryDirectory() as temp:
+        for path in sorted(p for p in CASES.iterdir() if p.is_dir()):
+            merged = pathlib.Path(temp, path.name)
+            e2e_case.write_files(merged, e2e_case.merged_case(path))
+            if (merged / "work").is_dir():
+                yield merged
 
 
 class Case:
@@ -165,7 +178,7 @@ def collect():
     corpora = {name: {} for name in ("calendar", "control_lines", "control_text", "host_profile",
                                      "line_macros", "nif_header", "quoted_lines", "title_file",
                                      "writer")}
-    for path in sorted(p for p in CASES.iterdir() if (p / "work").is_dir()):
+    for path in merged_cases():
         case = Case(path)
         seed = f"e2e-{case.name}"
         control = case.control()

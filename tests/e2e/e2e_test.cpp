@@ -1,5 +1,5 @@
 // End to end: the built program (its clock pinned to 2026-12-20 14:07:09) on fixture directories,
-// with a key on standard input and a recording editor. Each case directory holds:
+// with a key on standard input and a recording editor. Each case, merged over its defaults, holds:
 //   args     the arguments, one a line          keys     standard input (optional)
 //   work/    the files of the run directory     expected/ files as they must be after the run
 //   editor   the editor's argv, one a line (absent: no editor may start)
@@ -8,10 +8,17 @@
 //   path     directories of work/ put on PATH   fsize    a file-size limit in bytes (POSIX)
 //   env      NAME=VALUE lines added to the environment
 // Files of work/ not in expected/ must come out unchanged, and no other file may appear.
+// Defaults: beneath a case lie defaults/common/, then defaults/<host>/ for the host switch in its
+// args (-rtb: rtb, ...; the last one, in any letter case, as the program reads them; none: common
+// only). A file replaces the one of the same relative path beneath it. The case's `without` lists
+// default files it does not have, one a line; a case holding `standalone` takes no defaults (other
+// tests read it as it is). tools/e2e_case.py merges the same way.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -21,6 +28,8 @@ namespace replypad::testing {
 namespace {
 
 namespace fs = std::filesystem;
+
+constexpr const char* kHosts[] = {"rtb", "erk", "big", "van", "nif"};
 
 constexpr const char* kEditors[] = {"vz",   "mifes", "mini",        "se3",   "note", "vim",
                                     "nvim", "emacs", "emacsclient", "micro", "nano", "mg",
@@ -33,13 +42,61 @@ std::vector<std::string> lines_of(const std::string& text) {
   return lines;
 }
 
-std::map<std::string, std::string> files_below(const fs::path& root) {
-  std::map<std::string, std::string> files;
+using Files = std::map<std::string, std::string>;
+
+// Every regular file under root by its relative path with "/", as the fixtures name them.
+Files files_below(const fs::path& root) {
+  Files files;
   if (!fs::exists(root)) return files;
   for (const auto& entry : fs::recursive_directory_iterator(root))
     if (entry.is_regular_file())
-      files[fs::relative(entry.path(), root).string()] = read_file(entry.path());
+      files[fs::relative(entry.path(), root).generic_string()] = read_file(entry.path());
   return files;
+}
+
+// The host the program runs as: the last switch whose four characters name one, in any case.
+std::optional<std::string> host_of(const std::string& args) {
+  std::optional<std::string> host;
+  for (const auto& arg : lines_of(args)) {
+    std::string lower = arg.substr(0, 4);
+    for (char& c : lower)
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    for (const char* name : kHosts)
+      if (lower == std::string("-") + name) host = name;
+  }
+  return host;
+}
+
+// The case as it runs: its defaults, less what `without` lists, under its own files.
+Files merged_case(const fs::path& fixture) {
+  const Files own = files_below(fixture);
+  Files merged;
+  if (!own.count("standalone")) {
+    const fs::path defaults = fs::path(REPLYPAD_E2E_DIR) / "defaults";
+    merged = files_below(defaults / "common");
+    const auto args = own.find("args");
+    if (const auto host = host_of(args == own.end() ? "" : args->second))
+      for (auto& [name, bytes] : files_below(defaults / *host)) merged[name] = bytes;
+  }
+  if (const auto without = own.find("without"); without != own.end()) {
+    for (const auto& name : lines_of(without->second)) {
+      EXPECT_TRUE(merged.count(name)) << "'without' names " << name << ", which no default holds";
+      EXPECT_FALSE(own.count(name)) << "'without' names " << name << ", which the case holds";
+      merged.erase(name);
+    }
+  }
+  for (const auto& [name, bytes] : own)
+    if (name != "without" && name != "standalone") merged[name] = bytes;
+  return merged;
+}
+
+// The files below `directory` of a merged case, by their paths inside it.
+Files files_in(const Files& files, const std::string& directory) {
+  Files found;
+  const std::string prefix = directory + "/";
+  for (const auto& [name, bytes] : files)
+    if (name.compare(0, prefix.size(), prefix) == 0) found[name.substr(prefix.size())] = bytes;
+  return found;
 }
 
 // Stand-ins for the editors that write their name and arguments to a log: on POSIX shell
@@ -71,51 +128,54 @@ std::vector<std::string> case_names() {
 class EndToEnd : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(EndToEnd, Case) {
-  const fs::path fixture = fs::path(REPLYPAD_E2E_DIR) / "cases" / GetParam();
+  const Files fixture = merged_case(fs::path(REPLYPAD_E2E_DIR) / "cases" / GetParam());
+  const auto file = [&fixture](const std::string& name) {
+    const auto found = fixture.find(name);
+    return found == fixture.end() ? std::string() : found->second;
+  };
   TempDir temp;
   const fs::path run_dir = temp.path() / "run";
   const fs::path bin = temp.path() / "bin";
   const fs::path editor_log = temp.path() / "editor.log";
   fs::create_directories(run_dir);
-  if (fs::exists(fixture / "work"))
-    fs::copy(fixture / "work", run_dir, fs::copy_options::recursive);
+  const Files work = files_in(fixture, "work");
+  for (const auto& [name, bytes] : work) write_file(run_dir / fs::path(name), bytes);
   install_recording_editors(bin);
 
   std::vector<std::string> path_dirs;
-  for (const auto& dir : lines_of(read_file(fixture / "path")))
-    path_dirs.push_back((run_dir / dir).string());
+  for (const auto& dir : lines_of(file("path"))) path_dirs.push_back((run_dir / dir).string());
   path_dirs.push_back(bin.string());
 
   ChildOptions options;
   options.argv = {REPLYPAD_PINNED};
-  for (const auto& arg : lines_of(read_file(fixture / "args"))) options.argv.push_back(arg);
+  for (const auto& arg : lines_of(file("args"))) options.argv.push_back(arg);
   options.directory = run_dir;
   options.environment = base_environment(path_dirs);
   options.environment["REPLYPAD_EDITOR_LOG"] = editor_log.string();
-  for (const auto& setting : lines_of(read_file(fixture / "env"))) {
+  for (const auto& setting : lines_of(file("env"))) {
     const std::size_t equals = setting.find('=');
     options.environment[setting.substr(0, equals)] = setting.substr(equals + 1);
   }
-  options.stdin_bytes = read_file(fixture / "keys");
-  if (fs::exists(fixture / "fsize")) {
+  options.stdin_bytes = file("keys");
+  if (fixture.count("fsize")) {
 #ifdef _WIN32
     GTEST_SKIP() << "a file-size limit (RLIMIT_FSIZE) is POSIX-only";
 #else
-    options.file_size_limit = std::stoull(read_file(fixture / "fsize"));
+    options.file_size_limit = std::stoull(file("fsize"));
 #endif
   }
 
   const ChildResult result = run_child(options);
 
-  const std::string status_text = read_file(fixture / "status");
+  const std::string status_text = file("status");
   EXPECT_EQ(result.exit_status, status_text.empty() ? 0 : std::stoi(status_text));
-  EXPECT_EQ(result.stderr_bytes, read_file(fixture / "stderr"));
+  EXPECT_EQ(result.stderr_bytes, file("stderr"));
   // Through a pipe the console bytes are part of the contract, so every case states them.
-  EXPECT_EQ(result.stdout_bytes, read_file(fixture / "stdout"));
+  EXPECT_EQ(result.stdout_bytes, file("stdout"));
 
-  std::map<std::string, std::string> expected = files_below(fixture / "work");
-  for (const auto& [name, bytes] : files_below(fixture / "expected")) expected[name] = bytes;
-  const std::map<std::string, std::string> actual = files_below(run_dir);
+  Files expected = work;
+  for (const auto& [name, bytes] : files_in(fixture, "expected")) expected[name] = bytes;
+  const Files actual = files_below(run_dir);
   for (const auto& [name, bytes] : expected) {
     auto it = actual.find(name);
     if (it == actual.end()) {
@@ -127,8 +187,8 @@ TEST_P(EndToEnd, Case) {
   for (const auto& [name, bytes] : actual)
     EXPECT_TRUE(expected.count(name)) << name << " appeared, unexpected";
 
-  if (fs::exists(fixture / "editor"))
-    EXPECT_EQ(read_file(editor_log), read_file(fixture / "editor"));
+  if (fixture.count("editor"))
+    EXPECT_EQ(read_file(editor_log), file("editor"));
   else
     EXPECT_FALSE(fs::exists(editor_log)) << "an editor ran: " << read_file(editor_log);
 }
