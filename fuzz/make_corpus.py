@@ -28,8 +28,8 @@ import e2e_case  # noqa: E402  (the fixtures' merge, shared with the end-to-end 
 CASES = ROOT / "tests" / "e2e" / "cases"
 CORPUS = ROOT / "fuzz" / "corpus"
 
-# The order of the host table in fuzz/writer.cpp.
-HOSTS = ["rtb", "erk", "big", "van", "nif"]
+# The hosts in the order of the program's host table, which the writer target indexes.
+HOSTS = list(e2e_case.HOSTS)
 PAD_EXISTS, TITLE_FILE_EXISTS, NO_KEY = 1, 2, 8
 
 

@@ -5,8 +5,8 @@ A case holds only what differs from its defaults. Beneath it lie tests/e2e/defau
 then the layer of its host switch in `args` (defaults/rtb/ for -rtb, ...; none: common only);
 each file replaces the one of the same relative path beneath it. `without` lists, one a line,
 default files the case does not have (`editor`: no editor may start; `stdout`: no console bytes).
-A case holding `standalone` takes no defaults: other tests read that directory as it is.
-tests/e2e/e2e_test.cpp merges in the same way; fuzz/make_corpus.py imports merged_case().
+tests/support/fixture_files.cpp merges in the same way for the tests; fuzz/make_corpus.py imports
+merged_case().
 
   expand CASE DIR        the merged case, as the test runs it, into DIR
   store DIR CASE         the other way: CASE from a merged case in DIR, holding what differs
@@ -37,8 +37,18 @@ CASES = E2E / "cases"
 DEFAULTS = E2E / "defaults"
 PINNED = ROOT / "build" / "tests" / "replypad_pinned"
 
-HOSTS = ("rtb", "erk", "big", "van", "nif")
-WITHOUT, STANDALONE = "without", "standalone"
+
+def host_table() -> tuple:
+    """The hosts' names, from the program's host table (src/writers/hosts.cpp)."""
+    table = (ROOT / "src" / "writers" / "hosts.cpp").read_text(encoding="utf-8")
+    names = tuple(re.findall(r'^\s*\{"([a-z]+)", "QK', table, re.MULTILINE))
+    if not names:
+        raise SystemExit("no host rows found in src/writers/hosts.cpp")
+    return names
+
+
+HOSTS = host_table()
+WITHOUT = "without"
 # What a case records of the run; the rest is what the run is given.
 OUTCOMES = ("stdout", "stderr", "status", "editor")
 EXPECTED = "expected/"
@@ -90,8 +100,6 @@ def host_of(args: bytes):
 
 def defaults_of(own: dict) -> dict:
     """The merged default files beneath a case of these files."""
-    if STANDALONE in own:
-        return {}
     merged = files_below(DEFAULTS / "common")
     host = host_of(own.get("args", b""))
     if host:
@@ -109,7 +117,7 @@ def merge(own: dict) -> dict:
         if name in own:
             raise CaseError(f"'without' names {name!r}, which the case holds itself")
         del merged[name]
-    merged.update((name, data) for name, data in own.items() if name not in (WITHOUT, STANDALONE))
+    merged.update((name, data) for name, data in own.items() if name != WITHOUT)
     return merged
 
 
@@ -123,14 +131,11 @@ def merged_case(directory: pathlib.Path) -> dict:
     return merge(files_below(directory))
 
 
-def stored(full: dict, standalone=None) -> dict:
+def stored(full: dict) -> dict:
     """The files of a case that merges to `full`: those that differ from the defaults, and
-    `without` for the defaults it lacks. `standalone`: the marker's text, to take no defaults."""
-    for name in (WITHOUT, STANDALONE):
-        if name in full:
-            raise CaseError(f"a merged case cannot hold {name!r}")
-    if standalone is not None:
-        return {**full, STANDALONE: standalone}
+    `without` for the defaults it lacks."""
+    if WITHOUT in full:
+        raise CaseError(f"a merged case cannot hold {WITHOUT!r}")
     defaults = defaults_of(full)
     own = {name: data for name, data in full.items() if defaults.get(name) != data}
     lacking = sorted(name for name in defaults if name not in full)
@@ -150,8 +155,8 @@ def write_files(directory: pathlib.Path, files: dict):
         path.write_bytes(data)
 
 
-def write_case(directory: pathlib.Path, full: dict, standalone=None):
-    own = stored(full, standalone)
+def write_case(directory: pathlib.Path, full: dict):
+    own = stored(full)
     if merge(own) != full:
         raise CaseError(f"{directory.name}: the stored case would not merge back")
     write_files(directory, own)
@@ -284,11 +289,6 @@ def changes(old: dict, new: dict) -> list:
     return report
 
 
-def standalone_marker(directory: pathlib.Path):
-    marker = directory / STANDALONE
-    return marker.read_bytes() if marker.is_file() else None
-
-
 def expand_command(options):
     directory = case_dir(options.case)
     if not directory.is_dir():
@@ -304,7 +304,7 @@ def store_command(options):
     if not source.is_dir():
         raise CaseError(f"no directory {source}")
     directory = case_dir(options.case)
-    write_case(directory, files_below(source), standalone_marker(directory))
+    write_case(directory, files_below(source))
 
 
 def new_command(options):
@@ -356,7 +356,7 @@ def refresh_command(options):
             print(f"{directory.name}: unchanged")
             continue
         # The given files stay as they are; only what the case records is written anew.
-        renewed = stored(new, standalone_marker(directory))
+        renewed = stored(new)
         kept = {n: d for n, d in own.items() if not recorded(n) and n != WITHOUT}
         kept.update((n, d) for n, d in renewed.items() if recorded(n))
         lacking = [line for line in lines_of(own.get(WITHOUT, b""))

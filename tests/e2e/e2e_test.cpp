@@ -8,11 +8,7 @@
 //   path     directories of work/ put on PATH   fsize    a file-size limit in bytes (POSIX)
 //   env      NAME=VALUE lines added to the environment
 // Files of work/ not in expected/ must come out unchanged, and no other file may appear.
-// Defaults: beneath a case lie defaults/common/, then defaults/<host>/ for the host switch in its
-// args (-rtb: rtb, ...; the last one, in any letter case, as the program reads them; none: common
-// only). A file replaces the one of the same relative path beneath it. The case's `without` lists
-// default files it does not have, one a line; a case holding `standalone` takes no defaults (other
-// tests read it as it is). tools/e2e_case.py merges the same way.
+// Each case is merged over its defaults first (support/fixture_files.hpp, tools/e2e_case.py).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,81 +19,16 @@
 #include <sstream>
 
 #include "support/child_process.hpp"
+#include "support/fixture_files.hpp"
 
 namespace replypad::testing {
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kHosts[] = {"rtb", "erk", "big", "van", "nif"};
-
 constexpr const char* kEditors[] = {"vz",   "mifes", "mini",        "se3",   "note", "vim",
                                     "nvim", "emacs", "emacsclient", "micro", "nano", "mg",
                                     "joe",  "ne",    "kak",         "code"};
-
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
-using Files = std::map<std::string, std::string>;
-
-// Every regular file under root by its relative path with "/", as the fixtures name them.
-Files files_below(const fs::path& root) {
-  Files files;
-  if (!fs::exists(root)) return files;
-  for (const auto& entry : fs::recursive_directory_iterator(root))
-    if (entry.is_regular_file())
-      files[fs::relative(entry.path(), root).generic_string()] = read_file(entry.path());
-  return files;
-}
-
-// The host the program runs as: the last switch whose four characters name one, in any case.
-std::optional<std::string> host_of(const std::string& args) {
-  std::optional<std::string> host;
-  for (const auto& arg : lines_of(args)) {
-    std::string lower = arg.substr(0, 4);
-    for (char& c : lower)
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    for (const char* name : kHosts)
-      if (lower == std::string("-") + name) host = name;
-  }
-  return host;
-}
-
-// The case as it runs: its defaults, less what `without` lists, under its own files.
-Files merged_case(const fs::path& fixture) {
-  const Files own = files_below(fixture);
-  Files merged;
-  if (!own.count("standalone")) {
-    const fs::path defaults = fs::path(REPLYPAD_E2E_DIR) / "defaults";
-    merged = files_below(defaults / "common");
-    const auto args = own.find("args");
-    if (const auto host = host_of(args == own.end() ? "" : args->second))
-      for (auto& [name, bytes] : files_below(defaults / *host)) merged[name] = bytes;
-  }
-  if (const auto without = own.find("without"); without != own.end()) {
-    for (const auto& name : lines_of(without->second)) {
-      EXPECT_TRUE(merged.count(name)) << "'without' names " << name << ", which no default holds";
-      EXPECT_FALSE(own.count(name)) << "'without' names " << name << ", which the case holds";
-      merged.erase(name);
-    }
-  }
-  for (const auto& [name, bytes] : own)
-    if (name != "without" && name != "standalone") merged[name] = bytes;
-  return merged;
-}
-
-// The files below `directory` of a merged case, by their paths inside it.
-Files files_in(const Files& files, const std::string& directory) {
-  Files found;
-  const std::string prefix = directory + "/";
-  for (const auto& [name, bytes] : files)
-    if (name.compare(0, prefix.size(), prefix) == 0) found[name.substr(prefix.size())] = bytes;
-  return found;
-}
 
 // Stand-ins for the editors that write their name and arguments to a log: on POSIX shell
 // scripts, on Windows copies of the recording_editor program.
@@ -117,18 +48,10 @@ void install_recording_editors(const fs::path& bin) {
   }
 }
 
-std::vector<std::string> case_names() {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(fs::path(REPLYPAD_E2E_DIR) / "cases"))
-    if (entry.is_directory()) names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 class EndToEnd : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(EndToEnd, Case) {
-  const Files fixture = merged_case(fs::path(REPLYPAD_E2E_DIR) / "cases" / GetParam());
+  const Files fixture = merged_case(GetParam());
   const auto file = [&fixture](const std::string& name) {
     const auto found = fixture.find(name);
     return found == fixture.end() ? std::string() : found->second;
@@ -139,7 +62,7 @@ TEST_P(EndToEnd, Case) {
   const fs::path editor_log = temp.path() / "editor.log";
   fs::create_directories(run_dir);
   const Files work = files_in(fixture, "work");
-  for (const auto& [name, bytes] : work) write_file(run_dir / fs::path(name), bytes);
+  write_files(run_dir, work);
   install_recording_editors(bin);
 
   std::vector<std::string> path_dirs;

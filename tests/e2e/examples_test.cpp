@@ -9,6 +9,8 @@
 
 #include "platform/text_encoding.hpp"
 #include "support/child_process.hpp"
+#include "support/fixture_files.hpp"
+#include "writers/hosts.hpp"
 
 namespace replypad::testing {
 namespace {
@@ -17,22 +19,6 @@ namespace fs = std::filesystem;
 
 const fs::path kRepository = fs::path(REPLYPAD_E2E_DIR).parent_path().parent_path();
 const fs::path kExamples = kRepository / "examples";
-
-std::map<std::string, std::string> files_below(const fs::path& root) {
-  std::map<std::string, std::string> files;
-  if (!fs::exists(root)) return files;
-  for (const auto& entry : fs::recursive_directory_iterator(root))
-    files[fs::relative(entry.path(), root).string()] =
-        entry.is_regular_file() ? read_file(entry.path()) : "(not a file)";
-  return files;
-}
-
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
 
 std::string utf8(const std::string& cp932) {
   const std::optional<std::string> text = cp932_to_charset(cp932, "UTF-8");
@@ -95,7 +81,7 @@ class TryHost : public ExamplesTest, public ::testing::WithParamInterface<std::s
 
 TEST_P(TryHost, ShowsAndLeavesTheStoredTemplate) {
   const std::string host = GetParam();
-  const auto example_before = files_below(kExamples / host);
+  const auto example_before = files_below(kExamples / host, Listing::everything);
   const std::string expected = read_file(fs::path(REPLYPAD_E2E_DIR) / "examples" / (host + ".pad"));
   ASSERT_FALSE(expected.empty()) << "no stored template for " << host;
 
@@ -128,11 +114,18 @@ TEST_P(TryHost, ShowsAndLeavesTheStoredTemplate) {
       << result.stdout_bytes;
 
   EXPECT_FALSE(fs::exists(editor_trace())) << "an editor ran";
-  EXPECT_EQ(files_below(kExamples / host), example_before) << "examples/" << host << " changed";
+  EXPECT_EQ(files_below(kExamples / host, Listing::everything), example_before) << "examples/" << host << " changed";
   EXPECT_TRUE(fs::is_empty(tmp())) << "the scratch copy was left behind";
 }
 
-INSTANTIATE_TEST_SUITE_P(Examples, TryHost, ::testing::Values("rtb", "erk", "big", "van", "nif"),
+std::vector<std::string> host_names() {
+  std::vector<std::string> names;
+  for (const Host& host : hosts()) names.emplace_back(host.name);
+  return names;
+}
+
+// Every host has its example.
+INSTANTIATE_TEST_SUITE_P(Examples, TryHost, ::testing::ValuesIn(host_names()),
                          [](const auto& host) { return host.param; });
 
 // A key on the command line replaces the example's own: CR picks the first choice as the

@@ -13,6 +13,7 @@
 
 #include "platform/text_encoding.hpp"
 #include "support/child_process.hpp"
+#include "support/fixture_files.hpp"
 #include "writers/template_frame.hpp"
 #include "writers/template_steps.hpp"
 
@@ -105,20 +106,19 @@ TEST_F(OnTerminal, EveryQuestionReadsInUtf8OnTheLastRow) {
        {"rtb_response", "rtb_mail_article", "erk_append_board_jump", "big_response",
         "van_board_response", "nif_com_response", "batch_accepted"}) {
     SCOPED_TRACE(name);
-    const fs::path fixture = fs::path(REPLYPAD_E2E_DIR) / "cases" / name;
-    const std::string viewer_bytes = read_file(fixture / "stdout");
+    Files fixture = merged_case(name);
+    const std::string viewer_bytes = fixture["stdout"];
     const std::size_t from = viewer_bytes.find("\x1b[32m") + 5;
     const std::string question = viewer_bytes.substr(from, viewer_bytes.find('\x1b', from) - from);
     const std::optional<std::string> shown = cp932_to_charset(question, "UTF-8");
     ASSERT_TRUE(shown);
 
     TempDir run_dir;
-    fs::copy(fixture / "work", run_dir.path(), fs::copy_options::recursive);
+    write_files(run_dir.path(), files_in(fixture, "work"));
     ChildOptions case_options = options;
     case_options.directory = run_dir.path();
     case_options.argv = {REPLYPAD_BINARY};
-    std::istringstream args(read_file(fixture / "args"));
-    for (std::string arg; std::getline(args, arg);) case_options.argv.push_back(arg);
+    for (const std::string& arg : lines_of(fixture["args"])) case_options.argv.push_back(arg);
     case_options.rows = 24;
     case_options.columns = 80;
 

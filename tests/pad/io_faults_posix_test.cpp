@@ -15,6 +15,7 @@
 #include "support/child_process.hpp"
 #include "support/fakes.hpp"
 #include "support/faulty_calls.hpp"
+#include "support/fixture_files.hpp"
 #include "writers/hosts.hpp"
 
 namespace replypad::testing {
@@ -25,21 +26,32 @@ namespace fs = std::filesystem;
 constexpr const char* kPadName = "reply.pad";
 const std::string kFormerLines = "old 1\r\nold 2\r\nold 3\r\n";
 
-// One run to fail call by call: a host's shipped example, or an end-to-end fixture.
+// One run to fail call by call: a host's shipped example, or an end-to-end case.
 struct HostCase {
   std::string name;
-  fs::path directory;
-  bool example = false;  // examples/<host>: the files as they stand, "key"; else a fixture's layout
+  Files files;  // what the run directory starts with
+  std::vector<std::string> args;
+  std::string keys;
+  std::vector<std::string> path;  // directories of the run directory put on PATH
 };
 
 std::vector<HostCase> host_cases() {
   const fs::path examples = fs::path(REPLYPAD_E2E_DIR).parent_path().parent_path() / "examples";
   std::vector<HostCase> cases;
-  for (const Host& host : hosts())
-    cases.push_back({std::string(host.name), examples / host.name, true});
+  for (const Host& host : hosts()) {
+    Files files = files_below(examples / host.name);
+    HostCase run{std::string(host.name), {}, lines_of(files["args"]), files["key"], {}};
+    files.erase("args");
+    files.erase("key");
+    run.files = std::move(files);
+    cases.push_back(std::move(run));
+  }
   // Control files in another letter case and on PATH: the directory listings join the calls.
-  for (const char* fixture : {"control_files_any_case", "control_files_on_path"})
-    cases.push_back({fixture, fs::path(REPLYPAD_E2E_DIR) / "cases" / fixture, false});
+  for (const char* name : {"control_files_any_case", "control_files_on_path"}) {
+    Files fixture = merged_case(name);
+    cases.push_back({name, files_in(fixture, "work"), lines_of(fixture["args"]), fixture["keys"],
+                     lines_of(fixture["path"])});
+  }
   return cases;
 }
 
@@ -59,13 +71,6 @@ const Start kStarts[] = {
 
 constexpr int kErrors[] = {EIO, ENOSPC, EINTR};
 
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
 // What a run leaves that the user sees.
 struct Outcome {
   int status = -1;
@@ -80,15 +85,9 @@ struct Outcome {
 class RunDirectory {
  public:
   explicit RunDirectory(const HostCase& host)
-      : fixture_(host.directory),
-        files_(host.example ? host.directory : host.directory / "work"),
-        dir_(temp_.path() / "run"),
-        former_directory_(fs::current_path()) {
-    args_ = lines_of(read_file(fixture_ / "args"));
-    keys_ = read_file(fixture_ / (host.example ? "key" : "keys"));
+      : host_(host), dir_(temp_.path() / "run"), former_directory_(fs::current_path()) {
     // Control files are looked for on PATH after the current directory, as the harness sets it.
-    for (const auto& directory : lines_of(read_file(fixture_ / "path")))
-      search_path_ += (dir_ / directory).string() + ":";
+    for (const auto& directory : host.path) search_path_ += (dir_ / directory).string() + ":";
     search_path_ += dir_.string();
     fs::create_directories(dir_);
     // QK.CTL is looked for in the current directory first, where the log viewer starts us.
@@ -101,15 +100,13 @@ class RunDirectory {
   // The fixture's files afresh, with the PAD file as `start` says.
   void reset(const Start& start) {
     for (const auto& entry : fs::directory_iterator(dir_)) fs::remove_all(entry.path());
-    fs::copy(files_, dir_, fs::copy_options::recursive);
-    for (const char* not_the_runs : {"args", "key"})
-      if (files_ == fixture_) fs::remove(dir_ / not_the_runs);
+    write_files(dir_, host_.files);
     fs::remove(dir_ / kPadName);
     if (start.pad) write_file(dir_ / kPadName, *start.pad);
   }
 
   Outcome run_program() {
-    FakeTerminal terminal(keys_);
+    FakeTerminal terminal(host_.keys);
     const std::unique_ptr<FileSystem> files = make_system_file_system();
     FakeClock clock;
     FakeEnvironment environment;
@@ -119,7 +116,7 @@ class RunDirectory {
     StringOut output, errors;
     Services services{terminal, *files, clock, environment, processes, errors};
     Outcome outcome;
-    outcome.status = run(args_, services, output);
+    outcome.status = run(host_.args, services, output);
     outcome.errors = errors.text;
     if (fs::exists(dir_ / kPadName)) outcome.pad = read_file(dir_ / kPadName);
     outcome.journal_left = fs::exists(dir_ / journal_path(kPadName));
@@ -129,13 +126,10 @@ class RunDirectory {
   }
 
  private:
-  fs::path fixture_;
-  fs::path files_;  // what the run directory starts with
+  const HostCase& host_;
   TempDir temp_;
   fs::path dir_;
   fs::path former_directory_;
-  std::vector<std::string> args_;
-  std::string keys_;
   std::string search_path_;
 };
 
