@@ -30,14 +30,6 @@ void check_value(const std::string& value, std::size_t room) {
   FUZZ_CHECK(value.find_first_of(std::string_view("\n\0", 2)) == std::string::npos);
 }
 
-bool same(const HostProfile& a, const HostProfile& b) {
-  return a.pad_mode == b.pad_mode && a.quote_mark == b.quote_mark &&
-         a.quote_numbered == b.quote_numbered && a.batch_mode == b.batch_mode &&
-         a.title_line == b.title_line && a.resnum == b.resnum && a.sansyo == b.sansyo &&
-         a.nickname == b.nickname && a.my_id == b.my_id && a.mae_lines == b.mae_lines &&
-         a.ato_lines == b.ato_lines && a.sig_table == b.sig_table;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -54,10 +46,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // What a profile sets depends on its lines alone: read twice, it sets the same.
   HostProfile twice = profile;
   parse_into(bytes, twice);
-  FUZZ_CHECK(same(twice, profile));
+  FUZZ_CHECK(twice == profile);
   // A Ctrl-Z ends the file.
-  FUZZ_CHECK(same(parse(bytes + "\x1a"
-                                "PAD:ON\r\nMAE:\r\nafter\r\n"),
-                  profile));
+  FUZZ_CHECK(parse(bytes + "\x1a"
+                           "PAD:ON\r\nMAE:\r\nafter\r\n") == profile);
   return 0;
 }

@@ -13,10 +13,10 @@ namespace replypad {
 int run_program(int argc, char** argv, Clock& clock) {
   use_binary_standard_streams();
   install_interrupt_handlers();
-  auto terminal = make_system_terminal();
-  auto files = make_system_file_system();
   auto environment = make_system_environment();
-  auto processes = make_system_process_runner();
+  auto terminal = make_system_terminal(*environment);
+  auto files = make_system_file_system();
+  auto processes = make_system_process_runner(*environment);
   auto output = make_standard_output();
   auto errors = make_standard_error();
   Services services{*terminal, *files, clock, *environment, *processes, *errors};

@@ -54,7 +54,8 @@ std::string quote_argument(std::string_view argument) {
   return quoted;
 }
 
-std::unique_ptr<ProcessRunner> make_system_process_runner() {
+std::unique_ptr<ProcessRunner> make_system_process_runner(Environment&) {
+  // /bin/sh is the interpreter, whatever the environment says.
   return std::make_unique<SystemProcessRunner>();
 }
 

@@ -16,13 +16,10 @@ BOOL WINAPI leave_to_child(DWORD event) {
   return event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT;
 }
 
-std::string command_interpreter() {
-  const std::string comspec = make_system_environment()->get("COMSPEC").value_or("");
-  return comspec.empty() ? "cmd.exe" : comspec;
-}
-
 class SystemProcessRunner : public ProcessRunner {
  public:
+  explicit SystemProcessRunner(Environment& environment) : environment_(environment) {}
+
   void run_command_line(const std::string& command_line) override {
     // cmd takes off the first and the last quote of what follows /c when it begins with one;
     // the pair added here is what it takes, so that a command line starting with a quoted
@@ -43,6 +40,14 @@ class SystemProcessRunner : public ProcessRunner {
     SetConsoleCtrlHandler(leave_to_child, FALSE);
     CloseHandle(child.hProcess);
   }
+
+ private:
+  std::string command_interpreter() {
+    const std::string comspec = environment_.get("COMSPEC").value_or("");
+    return comspec.empty() ? "cmd.exe" : comspec;
+  }
+
+  Environment& environment_;
 };
 
 // How many "\" characters end `text`; the trail byte 0x5C of a double-byte character is none.
@@ -78,8 +83,8 @@ bool argument_is_safe(std::string_view argument) {
   return argument.find_first_of("%\"") == std::string_view::npos;
 }
 
-std::unique_ptr<ProcessRunner> make_system_process_runner() {
-  return std::make_unique<SystemProcessRunner>();
+std::unique_ptr<ProcessRunner> make_system_process_runner(Environment& environment) {
+  return std::make_unique<SystemProcessRunner>(environment);
 }
 
 }  // namespace replypad

@@ -12,11 +12,13 @@
 
 namespace replypad {
 
-std::unique_ptr<Terminal> make_system_terminal();
+// The terminal reads TERM and NO_COLOR from `environment`, the runner the command interpreter
+// (COMSPEC on Windows); both keep the reference.
+std::unique_ptr<Terminal> make_system_terminal(Environment& environment);
 std::unique_ptr<FileSystem> make_system_file_system();
 std::unique_ptr<Clock> make_system_clock();
 std::unique_ptr<Environment> make_system_environment();
-std::unique_ptr<ProcessRunner> make_system_process_runner();
+std::unique_ptr<ProcessRunner> make_system_process_runner(Environment& environment);
 std::unique_ptr<TextOut> make_standard_output();
 std::unique_ptr<TextOut> make_standard_error();
 

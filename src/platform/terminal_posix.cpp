@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <clocale>
-#include <cstdlib>
 #include <cstring>
 
 #include "platform/system.hpp"
@@ -168,7 +167,7 @@ void drain_wake_pipe() {
   }
 }
 
-TerminalTraits read_traits() {
+TerminalTraits read_traits(Environment& environment) {
   TerminalTraits traits;
   traits.interactive = ::isatty(kStdout) == 1;
   // The locale is asked for its character set only, and only a terminal needs it (a pipe takes
@@ -178,15 +177,14 @@ TerminalTraits read_traits() {
     if (std::setlocale(LC_CTYPE, "") != nullptr) traits.charset = ::nl_langinfo(CODESET);
     std::setlocale(LC_CTYPE, "C");
   }
-  if (const char* term = std::getenv("TERM")) traits.term = term;
-  const char* no_color = std::getenv("NO_COLOR");
-  traits.no_color = no_color != nullptr && *no_color != '\0';
+  traits.term = environment.get("TERM").value_or("");
+  traits.no_color = !environment.get("NO_COLOR").value_or("").empty();
   return traits;
 }
 
 class SystemTerminal : public Terminal {
  public:
-  SystemTerminal() : traits_(read_traits()) {
+  explicit SystemTerminal(Environment& environment) : traits_(read_traits(environment)) {
     if (::isatty(kStdin) == 1 || traits_.interactive) install_terminal_signals();
     convert_ = traits_.interactive && !is_shift_jis_charset(traits_.charset);
   }
@@ -295,6 +293,8 @@ void restore_terminal() noexcept {
   write_all(g_exit_sequence, static_cast<std::size_t>(g_exit_length));
 }
 
-std::unique_ptr<Terminal> make_system_terminal() { return std::make_unique<SystemTerminal>(); }
+std::unique_ptr<Terminal> make_system_terminal(Environment& environment) {
+  return std::make_unique<SystemTerminal>(environment);
+}
 
 }  // namespace replypad

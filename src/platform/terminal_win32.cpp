@@ -72,18 +72,14 @@ std::string key_bytes(const std::wstring& character, KeyEncoding encoding) {
   return std::string(bytes, static_cast<std::size_t>(n));
 }
 
-std::string environment_value(const char* name) {
-  return make_system_environment()->get(name).value_or("");
-}
-
 class SystemTerminal : public Terminal {
  public:
-  SystemTerminal() {
+  explicit SystemTerminal(Environment& environment) {
     const HANDLE out = standard_output();
     DWORD mode = 0;
     traits_.interactive = console_mode_of(out, mode);
-    traits_.term = environment_value("TERM");
-    traits_.no_color = !environment_value("NO_COLOR").empty();
+    traits_.term = environment.get("TERM").value_or("");
+    traits_.no_color = !environment.get("NO_COLOR").value_or("").empty();
     // The texts and keys that pass the console port: CP932 on a Japanese console; on any other
     // the console's UTF-16 goes both ways, and keys come to the program as UTF-8, so that a
     // full-width digit typed with an input method is still its digit.
@@ -233,6 +229,8 @@ void restore_terminal() noexcept {
   restore_output_mode();
 }
 
-std::unique_ptr<Terminal> make_system_terminal() { return std::make_unique<SystemTerminal>(); }
+std::unique_ptr<Terminal> make_system_terminal(Environment& environment) {
+  return std::make_unique<SystemTerminal>(environment);
+}
 
 }  // namespace replypad

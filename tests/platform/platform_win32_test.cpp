@@ -91,7 +91,7 @@ TEST(WindowsPlatform, QuotedArgumentsReachTheProgramUnchanged) {
   TempDir dir;
   const std::string log = (dir.path() / "editor.log").string();
   ASSERT_TRUE(SetEnvironmentVariableA("REPLYPAD_EDITOR_LOG", log.c_str()));
-  make_system_process_runner()->run_command_line(command);
+  make_system_process_runner(*make_system_environment())->run_command_line(command);
   SetEnvironmentVariableA("REPLYPAD_EDITOR_LOG", nullptr);
   EXPECT_EQ(testing::read_file(log), expected) << command;
 }
