@@ -156,15 +156,25 @@ void choose_editor(Run& run) {
 
 }  // namespace
 
-void launch_editor(Run& run) {
+Status launch_editor(Run& run) {
   choose_editor(run);
+  const RunState& state = run.state;
+  // The viewer's console gets its cursor and key line back either way.
   run.console.before_editor();
-  if (run.state.editor_command.empty()) {
-    run.services.errors << message_line(msg::no_editor_set(run.state.pad_path));
-  } else {
-    run.services.processes.run_command_line(editor_command_line(run.state, run.profile.pad_mode));
+  if (state.editor_command.empty()) {
+    run.services.errors << message_line(msg::no_editor_set(state.pad_path));
+    run.console.after_editor();
+    return {};
   }
+  const Result<int> ended =
+      run.services.processes.run_command_line(editor_command_line(state, run.profile.pad_mode));
   run.console.after_editor();
+  if (!ended)
+    return reworded(ended.error(), msg::editor_not_started(state.editor_command,
+                                                           ended.error().message, state.pad_path));
+  if (*ended != 0)
+    return Error::failure(msg::editor_failed(state.editor_command, *ended, state.pad_path));
+  return {};
 }
 
 }  // namespace replypad

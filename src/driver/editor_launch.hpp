@@ -15,7 +15,8 @@ namespace replypad {
 std::string editor_command_line(const RunState& state, PadMode pad_mode);
 
 // Runs the editor (EDIT:, else VISUAL, else EDITOR) and waits, with the cursor shown; says on
-// standard error when there is none.
-void launch_editor(Run& run);
+// standard error when there is none. An editor that could not be started, or that ended with a
+// status other than 0, is an error: the user must know that the template went unedited.
+Status launch_editor(Run& run);
 
 }  // namespace replypad

@@ -20,8 +20,12 @@ int run_program(int argc, char** argv, Clock& clock) {
   auto output = make_standard_output();
   auto errors = make_standard_error();
   Services services{*terminal, *files, clock, *environment, *processes, *errors};
-  const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-  return run(args, services, *output);
+  const Result<std::vector<std::string>> args = command_line_arguments(argc, argv);
+  if (!args) {
+    *errors << message_line(args.error().message);
+    return kUsageStatus;
+  }
+  return run(*args, services, *output);
 }
 
 }  // namespace replypad

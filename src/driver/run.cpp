@@ -165,7 +165,10 @@ int run(const std::vector<std::string>& args, Services& services, TextOut& outpu
   if (const int signal_number = caught_interrupt()) return 128 + signal_number;
 
   if (run.profile.batch_mode) return 0;
-  launch_editor(run);
+  if (const Status edited = launch_editor(run); !edited) {
+    tell(run, edited.error().message);
+    return 1;
+  }
   return 0;
 }
 

@@ -95,7 +95,8 @@ Status check_pad_file(FileSystem& files, const std::string& path, PadNotices& no
                         msg::cannot_look_for_journal(journal, journal_kind.error().message));
       if (*journal_kind != PathKind::missing)
         return Error::failure(msg::journal_without_pad(journal));
-      return {};
+      // It must be possible to create it: the user is not to answer for a file that cannot be.
+      return files.check_read_write(path);
     }
     case PathKind::directory:
       return Error::failure(msg::is_directory());
@@ -104,6 +105,8 @@ Status check_pad_file(FileSystem& files, const std::string& path, PadNotices& no
     case PathKind::regular:
       break;
   }
+  // A file that cannot be written to is told before the question, not after it.
+  if (const Status access = files.check_read_write(path); !access) return access;
   // Only a journal needs the lock; without one the file is left alone until the append.
   const Result<PathKind> journal_kind = files.path_kind(journal);
   if (journal_kind && *journal_kind == PathKind::missing) return {};

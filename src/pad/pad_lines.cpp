@@ -13,7 +13,8 @@ constexpr std::size_t kPadLineRead = 255;
 
 Result<long> count_pad_lines(FileSystem& files, const std::string& path) {
   Result<std::unique_ptr<ByteSource>> source = files.open_for_reading(path);
-  if (!source) return 0L;
+  if (!source && source.error().kind == ErrorKind::missing) return 0L;  // none yet
+  if (!source) return source.error();
   LineReader reader(**source, LineMode::text);
   std::string line;
   long lines = 0;

@@ -61,6 +61,11 @@ class FileSystem {
   virtual Result<OpenedPad> open_pad(const std::string& path, PadOpen how) = 0;
   // What `path` names.
   virtual Result<PathKind> path_kind(const std::string& path) = 0;
+  // That `path` could be opened for reading and writing now, or created in its directory when
+  // it does not exist; nothing is created or changed. A read-only file, one that another program
+  // holds without sharing, a symbolic link to nothing, or a missing or read-only directory is an
+  // error.
+  virtual Status check_read_write(const std::string& path) = 0;
   // Creates a new file holding `bytes` and flushes it to disk; fails when the name exists.
   virtual Status create_file(const std::string& path, std::string_view bytes) = 0;
   // Flushes to disk the creation and removal of names in the directory that holds `path`.

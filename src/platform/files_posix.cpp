@@ -30,6 +30,8 @@ const PosixCalls kRealCalls{
     .pwrite = ::pwrite,
     .fstat = [](int fd, struct stat* info) { return ::fstat(fd, info); },
     .stat = [](const char* path, struct stat* info) { return ::stat(path, info); },
+    .lstat = [](const char* path, struct stat* info) { return ::lstat(path, info); },
+    .faccessat = ::faccessat,
     .ftruncate = ::ftruncate,
     .fsync = ::fsync,
     .flock = ::flock,
@@ -43,8 +45,10 @@ const PosixCalls kRealCalls{
 };
 
 Error from_errno(int error) {
-  const bool denied = error == EACCES || error == EPERM || error == EROFS;
-  return {denied ? ErrorKind::denied : ErrorKind::failed, msg::system(std::strerror(error))};
+  ErrorKind kind = ErrorKind::failed;
+  if (error == EACCES || error == EPERM || error == EROFS) kind = ErrorKind::denied;
+  if (error == ENOENT || error == ENOTDIR) kind = ErrorKind::missing;
+  return {kind, msg::system(std::strerror(error))};
 }
 
 Error interrupted() { return {ErrorKind::interrupted, msg::interrupted()}; }
@@ -67,6 +71,10 @@ auto retrying(Call call) {
 
 int stat_path(const std::string& path, struct stat& info) {
   return retrying([&] { return posix_calls().stat(path.c_str(), &info); });
+}
+
+int lstat_path(const std::string& path, struct stat& info) {
+  return retrying([&] { return posix_calls().lstat(path.c_str(), &info); });
 }
 
 int stat_fd(int fd, struct stat& info) {
@@ -195,17 +203,23 @@ class FdPad : public RandomAccessFile {
 
 // Opens the file for reading and writing; creates it only when it does not exist and `how`
 // allows. O_NONBLOCK: a FIFO or a device opens at once, to be refused as no regular file.
-int open_or_create(const std::string& path, PadOpen how, Created& created) {
+Result<int> open_or_create(const std::string& path, PadOpen how, Created& created) {
   for (;;) {
     int fd = open_path(path.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK);
-    if (fd >= 0 || errno != ENOENT || how == PadOpen::existing) return fd;
+    if (fd >= 0) return fd;
+    if (errno != ENOENT || how == PadOpen::existing) return from_errno(errno);
     // O_EXCL: a file that a racing run has just created is opened, never truncated.
     fd = open_path(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0) {
       created = Created::yes;
       return fd;
     }
-    if (errno != EEXIST) return fd;
+    if (errno != EEXIST) return from_errno(errno);
+    // The name is there, yet opening it finds nothing: a link to a file that does not exist,
+    // which O_EXCL never creates through. Trying again would never end.
+    struct stat named {};
+    if (lstat_path(path, named) == 0 && S_ISLNK(named.st_mode))
+      return Error::failure(msg::link_to_nothing());
   }
 }
 
@@ -239,8 +253,9 @@ class SystemFileSystem : public FileSystem {
   Result<OpenedPad> open_pad(const std::string& path, PadOpen how) override {
     for (;;) {
       Created created = Created::no;
-      const int fd = open_or_create(path, how, created);
-      if (fd < 0) return from_errno(errno);
+      const Result<int> opened = open_or_create(path, how, created);
+      if (!opened) return opened.error();
+      const int fd = *opened;
       auto fail = [&](Error error) {
         if (created == Created::yes) remove_unused(fd, path);
         close_fd(fd);
@@ -294,6 +309,25 @@ class SystemFileSystem : public FileSystem {
     }
     if (errno == ENOENT) return PathKind::missing;
     return from_errno(errno);
+  }
+
+  Status check_read_write(const std::string& path) override {
+    // O_NONBLOCK: a FIFO with no reader must not keep the question waiting.
+    const int fd = open_path(path.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd >= 0) {
+      close_fd(fd);
+      return {};
+    }
+    if (errno != ENOENT) return from_errno(errno);
+    struct stat named {};
+    if (lstat_path(path, named) == 0) return Error::failure(msg::link_to_nothing());
+    // None yet: its directory must be there and take a new name.
+    const std::string directory = directory_of(path);
+    const char* where = directory.empty() ? "." : directory.c_str();
+    if (retrying(
+            [&] { return posix_calls().faccessat(AT_FDCWD, where, W_OK | X_OK, AT_EACCESS); }) != 0)
+      return from_errno(errno);
+    return {};
   }
 
   Status create_file(const std::string& path, std::string_view bytes) override {

@@ -85,9 +85,10 @@ Error from_error(DWORD error) {
   std::string text;
   for (const ErrorText& known : kErrorTexts)
     if (known.code == error) text = known.text;
-  const bool denied = error == ERROR_ACCESS_DENIED || error == ERROR_WRITE_PROTECT;
-  return {denied ? ErrorKind::denied : ErrorKind::failed,
-          msg::system(text.empty() ? system_message(error) : text)};
+  ErrorKind kind = ErrorKind::failed;
+  if (error == ERROR_ACCESS_DENIED || error == ERROR_WRITE_PROTECT) kind = ErrorKind::denied;
+  if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) kind = ErrorKind::missing;
+  return {kind, msg::system(text.empty() ? system_message(error) : text)};
 }
 
 Error last_error() { return from_error(GetLastError()); }
@@ -448,6 +449,21 @@ class SystemFileSystem : public FileSystem {
     if (type != FILE_TYPE_DISK) return PathKind::other;  // a device or a pipe
     if (known && (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) return PathKind::directory;
     return PathKind::regular;
+  }
+
+  Status check_read_write(const std::string& path) override {
+    DWORD error = 0;
+    const HANDLE handle =
+        open_path(path, GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, error);
+    if (handle != INVALID_HANDLE_VALUE) {
+      CloseHandle(handle);
+      return {};
+    }
+    if (!is_missing(error)) return open_failure(path, error);
+    // None yet: its directory must be there.
+    const std::string directory = directory_of(path);
+    if (directory.empty() || is_directory(directory)) return {};
+    return from_error(ERROR_PATH_NOT_FOUND);
   }
 
   Status create_file(const std::string& path, std::string_view bytes) override {

@@ -18,6 +18,8 @@ struct PosixCalls {
   ssize_t (*pwrite)(int fd, const void* bytes, std::size_t count, off_t offset);
   int (*fstat)(int fd, struct stat* info);
   int (*stat)(const char* path, struct stat* info);
+  int (*lstat)(const char* path, struct stat* info);
+  int (*faccessat)(int directory, const char* path, int mode, int flags);
   int (*ftruncate)(int fd, off_t length);
   int (*fsync)(int fd);
   int (*flock)(int fd, int operation);

@@ -4,13 +4,17 @@
 #include <string>
 #include <string_view>
 
+#include "texts/result.hpp"
+
 namespace replypad {
 
 class ProcessRunner {
  public:
   virtual ~ProcessRunner() = default;
-  // Runs `command_line` through the command interpreter and waits for it. Its outcome is not used.
-  virtual void run_command_line(const std::string& command_line) = 0;
+  // Runs `command_line` through the command interpreter and waits for it: its exit status, as a
+  // shell reports it (128 + N when signal N ended it). An error when the interpreter could not
+  // be started.
+  virtual Result<int> run_command_line(const std::string& command_line) = 0;
 };
 
 // `argument` quoted so that the command interpreter passes it on as one argument, unchanged,

@@ -1,9 +1,11 @@
 // The user's command line through /bin/sh, waited for.
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include "platform/system.hpp"
 
@@ -11,20 +13,35 @@ namespace replypad {
 
 namespace {
 
+constexpr const char* kShell = "/bin/sh";
+
 class SystemProcessRunner : public ProcessRunner {
  public:
-  void run_command_line(const std::string& command_line) override {
+  Result<int> run_command_line(const std::string& command_line) override {
+    // A close-on-exec pipe tells a shell that could not be started from a command that ended
+    // with 127: only a failed exec writes to it.
+    int report[2];
+    if (::pipe2(report, O_CLOEXEC) != 0) return from_errno(errno);
     const pid_t child = ::fork();
-    if (child < 0) return;
+    if (child < 0) {
+      const int error = errno;
+      ::close(report[0]);
+      ::close(report[1]);
+      return from_errno(error);
+    }
     if (child == 0) {
+      ::close(report[0]);
       // The editor starts with the signal settings a shell would give it.
       for (int s : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGPIPE, SIGXFSZ}) ::signal(s, SIG_DFL);
       sigset_t none;
       sigemptyset(&none);
       ::sigprocmask(SIG_SETMASK, &none, nullptr);
-      ::execl("/bin/sh", "sh", "-c", command_line.c_str(), static_cast<char*>(nullptr));
+      ::execl(kShell, "sh", "-c", command_line.c_str(), static_cast<char*>(nullptr));
+      const int error = errno;
+      [[maybe_unused]] const ssize_t n = ::write(report[1], &error, sizeof error);
       ::_exit(127);
     }
+    ::close(report[1]);
     // Ctrl-C while the editor runs is the editor's to handle, as with system(3).
     struct sigaction ignore {
     }, old_int{}, old_quit{};
@@ -32,12 +49,25 @@ class SystemProcessRunner : public ProcessRunner {
     sigemptyset(&ignore.sa_mask);
     ::sigaction(SIGINT, &ignore, &old_int);
     ::sigaction(SIGQUIT, &ignore, &old_quit);
+    int exec_error = 0;
+    ssize_t got = 0;
+    do {
+      got = ::read(report[0], &exec_error, sizeof exec_error);
+    } while (got < 0 && errno == EINTR);
+    ::close(report[0]);
     int status = 0;
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
     ::sigaction(SIGINT, &old_int, nullptr);
     ::sigaction(SIGQUIT, &old_quit, nullptr);
+    if (got == static_cast<ssize_t>(sizeof exec_error))
+      return Error::failure(msg::cannot_start(kShell, msg::system(std::strerror(exec_error))));
+    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
   }
+
+ private:
+  static Error from_errno(int error) { return Error::failure(msg::system(std::strerror(error))); }
 };
 
 }  // namespace

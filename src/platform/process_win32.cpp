@@ -16,11 +16,28 @@ BOOL WINAPI leave_to_child(DWORD event) {
   return event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT;
 }
 
+// The system's words for the last failure, without the final period and line end.
+std::string last_error_text() {
+  const DWORD error = GetLastError();
+  char* text = nullptr;
+  const DWORD n = FormatMessageA(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, error, MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US), reinterpret_cast<char*>(&text),
+      0, nullptr);
+  if (n == 0 || text == nullptr) return "error " + std::to_string(error);
+  std::string words(text, n);
+  LocalFree(text);
+  while (!words.empty() && (words.back() == '\n' || words.back() == '\r' || words.back() == ' ' ||
+                            words.back() == '.'))
+    words.pop_back();
+  return words;
+}
+
 class SystemProcessRunner : public ProcessRunner {
  public:
   explicit SystemProcessRunner(Environment& environment) : environment_(environment) {}
 
-  void run_command_line(const std::string& command_line) override {
+  Result<int> run_command_line(const std::string& command_line) override {
     // cmd takes off the first and the last quote of what follows /c when it begins with one;
     // the pair added here is what it takes, so that a command line starting with a quoted
     // program name ("C:\Program Files\...") stays whole.
@@ -33,12 +50,16 @@ class SystemProcessRunner : public ProcessRunner {
     // The A call: the line is in the ANSI code page, as the paths in it came on the command line.
     if (!CreateProcessA(nullptr, writable.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
                         &startup, &child))
-      return;
+      return Error::failure(
+          msg::cannot_start(command_interpreter(), msg::system(last_error_text())));
     CloseHandle(child.hThread);
     SetConsoleCtrlHandler(leave_to_child, TRUE);
     WaitForSingleObject(child.hProcess, INFINITE);
     SetConsoleCtrlHandler(leave_to_child, FALSE);
+    DWORD code = 1;
+    const bool known = GetExitCodeProcess(child.hProcess, &code);
     CloseHandle(child.hProcess);
+    return known ? static_cast<int>(code) : 1;
   }
 
  private:

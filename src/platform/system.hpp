@@ -2,6 +2,8 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/clock.hpp"
 #include "platform/environment.hpp"
@@ -21,6 +23,11 @@ std::unique_ptr<Environment> make_system_environment();
 std::unique_ptr<ProcessRunner> make_system_process_runner(Environment& environment);
 std::unique_ptr<TextOut> make_standard_output();
 std::unique_ptr<TextOut> make_standard_error();
+
+// The program's arguments, its name left out, as the user typed them: on POSIX the bytes of
+// argv; on Windows the wide command line in UTF-8, so that no name reaches another file. An
+// argument that cannot be represented is an error.
+Result<std::vector<std::string>> command_line_arguments(int argc, char** argv);
 
 // The standard streams take and give bytes as they are: on Windows the C runtime would otherwise
 // write LF as CR LF and take CR or Ctrl-Z from a key. Called once, before any of them is used.

@@ -33,4 +33,8 @@ std::unique_ptr<TextOut> make_standard_error() { return std::make_unique<FdOut>(
 
 void use_binary_standard_streams() {}  // POSIX streams have no text mode
 
+Result<std::vector<std::string>> command_line_arguments(int argc, char** argv) {
+  return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
+}
+
 }  // namespace replypad

@@ -39,6 +39,10 @@ std::unique_ptr<TextOut> make_standard_error() {
   return std::make_unique<HandleOut>(STD_ERROR_HANDLE);
 }
 
+Result<std::vector<std::string>> command_line_arguments(int argc, char** argv) {
+  return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
+}
+
 void use_binary_standard_streams() {
   for (std::FILE* stream : {stdin, stdout, stderr}) _setmode(_fileno(stream), _O_BINARY);
 }

@@ -48,6 +48,9 @@ Message name(std::string_view text) { return Message::verbatim(std::string(text)
 Message system(std::string words) { return Message::verbatim(std::move(words)); }
 Message interrupted() { return Message::form(N_("interrupted")); }
 Message not_regular_file() { return Message::form(N_("not a regular file")); }
+Message link_to_nothing() {
+  return Message::form(N_("a symbolic link to a file that does not exist"));
+}
 Message is_directory() { return Message::form(N_("Is a directory")); }
 Message unexpected_end_of_file() { return Message::form(N_("unexpected end of file")); }
 Message nothing_written() { return Message::form(N_("nothing written")); }
@@ -238,6 +241,18 @@ Message appending_without_journal(std::string_view journal, const Message& reaso
 Message no_editor_set(std::string_view pad_path) {
   return Message::form(N_("no editor is set (EDIT:, VISUAL, EDITOR); the template is in '{1}'"),
                        {name(pad_path)});
+}
+Message cannot_start(std::string_view program, const Message& reason) {
+  return Message::form(N_("cannot start {1}: {2}"), {name(program), reason});
+}
+Message editor_not_started(std::string_view editor, const Message& reason,
+                           std::string_view pad_path) {
+  return Message::form(N_("the editor '{1}' did not start ({2}); the template is in '{3}'"),
+                       {name(editor), reason, name(pad_path)});
+}
+Message editor_failed(std::string_view editor, int status, std::string_view pad_path) {
+  return Message::form(N_("the editor '{1}' failed (status {2}); the template is in '{3}'"),
+                       {name(editor), name(std::to_string(status)), name(pad_path)});
 }
 
 }  // namespace msg

@@ -41,6 +41,7 @@ namespace msg {
 Message system(std::string words);
 Message interrupted();
 Message not_regular_file();
+Message link_to_nothing();
 Message is_directory();
 Message unexpected_end_of_file();
 Message nothing_written();
@@ -88,6 +89,10 @@ Message appending_without_journal(std::string_view journal, const Message& reaso
 
 // The editor.
 Message no_editor_set(std::string_view pad_path);
+Message cannot_start(std::string_view program, const Message& reason);
+Message editor_not_started(std::string_view editor, const Message& reason,
+                           std::string_view pad_path);
+Message editor_failed(std::string_view editor, int status, std::string_view pad_path);
 
 }  // namespace msg
 

@@ -126,8 +126,9 @@ TEST(EditorLaunch, PathsAreQuotedForTheShell) {
 class SnapshotRunner : public ProcessRunner {
  public:
   explicit SnapshotRunner(testing::FakeTerminal& terminal) : terminal_(terminal) {}
-  void run_command_line(const std::string& command_line) override {
+  Result<int> run_command_line(const std::string& command_line) override {
     runs.push_back({command_line, terminal_.output});
+    return 0;
   }
   std::vector<std::pair<std::string, std::string>> runs;
 
@@ -156,7 +157,7 @@ TEST(EditorLaunch, LaunchShowsTheConsoleLinesAroundTheEditor) {
     replypad::Run launched(services);
     launched.state = state_for(c.editor);
     launched.profile.pad_mode = c.mode;
-    launch_editor(launched);
+    EXPECT_TRUE(launch_editor(launched));
     Runs expected = c.runs;
     for (auto& [command_line, console] : expected) command_line = as_run(command_line);
     EXPECT_EQ(runner.runs, expected);
@@ -198,9 +199,40 @@ TEST(EditorLaunch, EditThenVisualThenEditor) {
     fake.environment.values = c.environment;
     fake.run.state = state_for(c.edit);
     fake.run.profile.pad_mode = PadMode::on;
-    launch_editor(fake.run);
+    EXPECT_TRUE(launch_editor(fake.run));
     EXPECT_EQ(fake.processes.commands, as_run(c.commands));
     EXPECT_EQ(fake.errors.text, c.errors);
+  }
+}
+
+TEST(EditorLaunch, AnEditorThatFailsOrDoesNotStartIsAnError) {
+  const struct {
+    const char* name;
+    bool started;
+    int status;
+    std::string error;
+  } cases[] = {
+      {"ended well", true, 0, ""},
+      {"not found by the shell", true, 127,
+       "the editor 'vz' failed (status 127); the template is in 'NIF.PAD'"},
+      {"its own failure", true, 3,
+       "the editor 'vz' failed (status 3); the template is in 'NIF.PAD'"},
+      {"killed", true, 128 + 9,
+       "the editor 'vz' failed (status 137); the template is in 'NIF.PAD'"},
+      {"no interpreter", false, 0,
+       "the editor 'vz' did not start (No such file or directory); the template is in 'NIF.PAD'"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::FakeRun fake;
+    fake.run.state = state_for("vz");
+    fake.processes.started = c.started;
+    fake.processes.status = c.status;
+    const Status launched = launch_editor(fake.run);
+    EXPECT_EQ(launched ? "" : launched.error().message.words(), c.error);
+    EXPECT_EQ(fake.processes.commands.size(), 1u);
+    // The viewer's console gets its key line and cursor back whatever the editor did.
+    EXPECT_TRUE(fake.terminal.output.ends_with("\x1b[>1h\x1b[>5h"));
   }
 }
 

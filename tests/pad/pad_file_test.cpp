@@ -272,6 +272,9 @@ class CreatedByThisRun : public FileSystem {
   }
   Status remove_file(const std::string& path) override { return inner_.remove_file(path); }
   Result<PathKind> path_kind(const std::string& path) override { return inner_.path_kind(path); }
+  Status check_read_write(const std::string& path) override {
+    return inner_.check_read_write(path);
+  }
   Status create_file(const std::string& path, std::string_view bytes) override {
     return inner_.create_file(path, bytes);
   }

@@ -91,8 +91,11 @@ TEST(WindowsPlatform, QuotedArgumentsReachTheProgramUnchanged) {
   TempDir dir;
   const std::string log = (dir.path() / "editor.log").string();
   ASSERT_TRUE(SetEnvironmentVariableA("REPLYPAD_EDITOR_LOG", log.c_str()));
-  make_system_process_runner(*make_system_environment())->run_command_line(command);
+  const Result<int> ran =
+      make_system_process_runner(*make_system_environment())->run_command_line(command);
   SetEnvironmentVariableA("REPLYPAD_EDITOR_LOG", nullptr);
+  ASSERT_TRUE(ran);
+  EXPECT_EQ(*ran, 0);
   EXPECT_EQ(testing::read_file(log), expected) << command;
 }
 

@@ -76,7 +76,7 @@ class FakePad : public RandomAccessFile {
 
 Result<std::unique_ptr<ByteSource>> FakeFileSystem::open_for_reading(const std::string& path) {
   auto it = files.find(path);
-  if (it == files.end()) return system_error("No such file or directory");
+  if (it == files.end()) return system_error("No such file or directory", ErrorKind::missing);
   return std::unique_ptr<ByteSource>(std::make_unique<MemorySource>(it->second));
 }
 

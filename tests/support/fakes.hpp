@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -94,10 +95,14 @@ class FakeEnvironment : public Environment {
 
 class FakeProcessRunner : public ProcessRunner {
  public:
-  void run_command_line(const std::string& command_line) override {
+  Result<int> run_command_line(const std::string& command_line) override {
     commands.push_back(command_line);
+    if (!started) return Error::failure(msg::system("No such file or directory"));
+    return status;
   }
   std::vector<std::string> commands;
+  bool started = true;  // false: as if the command interpreter could not be started
+  int status = 0;       // the exit status the command ends with
 };
 
 // Files by full path. Writes to a PAD file can be made to fail after a number of bytes.
@@ -106,6 +111,10 @@ class FakeFileSystem : public FileSystem {
   Result<std::unique_ptr<ByteSource>> open_for_reading(const std::string& path) override;
   Result<OpenedPad> open_pad(const std::string& path, PadOpen how) override;
   Result<PathKind> path_kind(const std::string& path) override;
+  Status check_read_write(const std::string& path) override {
+    if (read_only.count(path)) return system_error("Permission denied", ErrorKind::denied);
+    return {};
+  }
   Status create_file(const std::string& path, std::string_view bytes) override;
   Status sync_directory_of(const std::string&) override { return {}; }
   std::string find_ignoring_case(const std::string& path) override;
@@ -123,8 +132,9 @@ class FakeFileSystem : public FileSystem {
   int case_searches = 0;  // calls of find_ignoring_case(): directory listings on a real system
   std::optional<std::uint64_t> write_budget;  // bytes the PAD file may still take; then "disk full"
   bool fail_sync = false;
-  bool journal_denied = false;  // a new file cannot be made, as in a read-only directory
-  bool pad_locked = false;      // true while a PadFile holds the lock
+  bool journal_denied = false;      // a new file cannot be made, as in a read-only directory
+  std::set<std::string> read_only;  // files that cannot be opened for writing
+  bool pad_locked = false;          // true while a PadFile holds the lock
   // A file removed after its lock went: a run waiting for the lock could have appended to it.
   bool removed_unlocked = false;
 };

@@ -67,6 +67,16 @@ const PosixCalls kFaultyCalls{
           if (int e = g_active->next_call("stat", base_name(path))) return fail_with(e, -1);
           return real().stat(path, info);
         },
+    .lstat =
+        [](const char* path, struct stat* info) {
+          if (int e = g_active->next_call("lstat", base_name(path))) return fail_with(e, -1);
+          return real().lstat(path, info);
+        },
+    .faccessat =
+        [](int directory, const char* path, int mode, int flags) {
+          if (int e = g_active->next_call("faccessat", base_name(path))) return fail_with(e, -1);
+          return real().faccessat(directory, path, mode, flags);
+        },
     .ftruncate =
         [](int fd, off_t length) {
           if (int e = g_active->next_call("ftruncate", g_active->name_of(fd)))
