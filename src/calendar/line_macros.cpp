@@ -5,15 +5,16 @@
 
 #include "calendar/date_format.hpp"
 #include "calendar/time_format.hpp"
+#include "texts/bytes.hpp"
 
 namespace replypad {
 
 namespace {
 
-// Appends as much of `text` as the line still has room for.
+// Appends as much of `text` as the line still has room for, never half a character.
 void append_limited(std::string& out, std::string_view text) {
   const std::size_t room = kExpandedLineMax - out.size();
-  out.append(text.substr(0, room));
+  out.append(text.substr(0, sjis_cut(text, room)));
 }
 
 // The text of one piece: its macro's value, or the piece itself.

@@ -28,18 +28,23 @@ std::string value_after(std::string_view line, std::size_t key_size) {
 
 }  // namespace
 
-std::unique_ptr<ByteSource> find_control_file(Run& run, std::string_view name) {
+Result<std::unique_ptr<ByteSource>> find_control_file(Run& run, std::string_view name) {
   RunState& state = run.state;
   state.control_dir.clear();
   state.control_path.clear();
   const std::optional<std::string> search_path = run.services.environment.get("PATH");
-  if (!search_path) return nullptr;
+  if (!search_path) return std::unique_ptr<ByteSource>();
 
   const std::vector<std::string> directories = split_search_path(*search_path);
-  auto found = [&](std::string prefix, std::string path, std::unique_ptr<ByteSource> source) {
+  // The first file there is the one: one that cannot be read ends the search with its error
+  // rather than giving way to another the user does not know of.
+  auto take = [&](std::string prefix,
+                  Result<FoundFile> found) -> std::optional<Result<std::unique_ptr<ByteSource>>> {
+    if (!found) return found.error();
+    if (!found->source) return std::nullopt;
     state.control_dir = std::move(prefix);
-    state.control_path = std::move(path);
-    return source;
+    state.control_path = std::move(found->path);
+    return std::move(found->source);
   };
   // The names as they are spelt first, in every directory: listing a directory as large as
   // /usr/bin for another letter case costs more than the rest of the run.
@@ -49,8 +54,9 @@ std::unique_ptr<ByteSource> find_control_file(Run& run, std::string_view name) {
     for (const std::string_view extension : {".CTL", ".ctl"}) {
       std::string path = prefix;
       path.append(name).append(extension);
-      if (auto source = run.services.files.open_for_reading(path))
-        return found(prefix, std::move(path), std::move(*source));
+      state.control_path = path;
+      if (auto taken = take(prefix, open_if_there(run.services.files, path)))
+        return std::move(*taken);
     }
   }
   for (const std::string& directory : directories) {
@@ -58,10 +64,12 @@ std::unique_ptr<ByteSource> find_control_file(Run& run, std::string_view name) {
     const std::string prefix = directory_prefix(directory);
     std::string path = run.services.files.find_ignoring_case(prefix + std::string(name) + ".ctl");
     if (path.empty()) continue;
-    if (auto source = run.services.files.open_for_reading(path))
-      return found(prefix, std::move(path), std::move(*source));
+    state.control_path = path;
+    if (auto taken = take(prefix, open_if_there(run.services.files, path)))
+      return std::move(*taken);
   }
-  return nullptr;
+  state.control_path.clear();
+  return std::unique_ptr<ByteSource>();
 }
 
 Result<ControlSettings> parse_control_lines(ByteSource& source) {
@@ -95,13 +103,22 @@ Result<ControlSettings> parse_control_lines(ByteSource& source) {
 Status read_control_file(Run& run) {
   RunState& state = run.state;
   state.control_dir.clear();
-  FoundFile found = open_any_case(run.services.files, std::string(kControlFileName));
-  state.control_path = found.source ? found.path : std::string(kControlFileName);
-  if (!found.source) found.source = find_control_file(run, kControlSearchName);
+  Result<FoundFile> found = open_any_case(run.services.files, std::string(kControlFileName));
+  if (!found)
+    return reworded(found.error(),
+                    msg::cannot_read_control_file(kControlFileName, found.error().message));
+  state.control_path = found->source ? found->path : std::string(kControlFileName);
+  if (!found->source) {
+    Result<std::unique_ptr<ByteSource>> along_path = find_control_file(run, kControlSearchName);
+    if (!along_path)
+      return reworded(along_path.error(), msg::cannot_read_control_file(
+                                              state.control_path, along_path.error().message));
+    found->source = std::move(*along_path);
+  }
 
   ControlSettings settings;
-  if (found.source) {
-    Result<ControlSettings> parsed = parse_control_lines(*found.source);
+  if (found->source) {
+    Result<ControlSettings> parsed = parse_control_lines(*found->source);
     if (!parsed)
       return reworded(parsed.error(),
                       msg::cannot_read_control_file(state.control_path, parsed.error().message));

@@ -23,8 +23,9 @@ struct ControlSettings {
 
 // Looks for `name`.ctl in each directory of PATH in turn (any letter case of the name).
 // Sets state.control_dir and state.control_path to where it was found, both empty when it
-// was not (or PATH is unset), and returns the open file or null.
-std::unique_ptr<ByteSource> find_control_file(Run& run, std::string_view name);
+// was not (or PATH is unset), and returns the open file or null. A file found there that cannot
+// be read is an error; state.control_path then names it.
+Result<std::unique_ptr<ByteSource>> find_control_file(Run& run, std::string_view name);
 
 // The settings held in the lines of a control file; a leading UTF-8 byte-order mark is skipped.
 // A read that fails is an error: the settings would not be the user's.

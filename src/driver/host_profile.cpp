@@ -113,7 +113,7 @@ void parse_host_profile(ByteSource& source, HostProfile& profile) {
   }
 }
 
-Status read_host_profile(Run& run) {
+Result<bool> read_host_profile(Run& run) {
   HostProfile& profile = run.profile;
   profile.nickname.clear();
   profile.quote_mark.clear();
@@ -122,17 +122,25 @@ Status read_host_profile(Run& run) {
   profile.ato_lines.fill(std::string());
 
   RunState& state = run.state;
-  FoundFile found =
-      open_any_case(run.services.files, state.control_dir + state.profile_name + ".CTL");
-  state.control_path = found.path;
-  if (!found.source) found.source = find_control_file(run, state.profile_name);
-  if (!found.source) return {};
+  const std::string beside = state.control_dir + state.profile_name + ".CTL";
+  Result<FoundFile> found = open_any_case(run.services.files, beside);
+  if (!found)
+    return reworded(found.error(), msg::cannot_read_control_file(beside, found.error().message));
+  state.control_path = found->path;
+  if (!found->source) {
+    Result<std::unique_ptr<ByteSource>> along_path = find_control_file(run, state.profile_name);
+    if (!along_path)
+      return reworded(along_path.error(), msg::cannot_read_control_file(
+                                              state.control_path, along_path.error().message));
+    found->source = std::move(*along_path);
+  }
+  if (!found->source) return false;
 
-  Result<std::string> text = read_control_text(*found.source, state.control_path);
+  Result<std::string> text = read_control_text(*found->source, state.control_path);
   if (!text) return text.error();
   MemorySource shift_jis(std::move(*text));
   parse_host_profile(shift_jis, profile);
-  return {};
+  return true;
 }
 
 }  // namespace replypad

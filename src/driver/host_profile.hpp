@@ -17,8 +17,9 @@ inline constexpr std::size_t kProfileLineMax = 79;
 void parse_host_profile(ByteSource& source, HostProfile& profile);
 
 // Resets the nickname, quote mark and fixed lines, then reads the profile from
-// state.control_dir, else along PATH. A missing profile leaves those defaults. A profile saved
-// in UTF-8 is converted to Shift JIS first; the error says why when it cannot be.
-Status read_host_profile(Run& run);
+// state.control_dir, else along PATH; whether one was found. A missing profile leaves those
+// defaults. A profile saved in UTF-8 is converted to Shift JIS first; the error says why when it
+// cannot be, or when the file found cannot be read.
+Result<bool> read_host_profile(Run& run);
 
 }  // namespace replypad

@@ -55,8 +55,13 @@ int recover(const std::string& pad_path, Services& services) {
 Status read_settings(Run& run, const Host* host) {
   RunState& state = run.state;
   if (const Status read = read_control_file(run); !read) return read;
-  if (state.profile_name.empty() && host != nullptr) state.profile_name = host->default_profile;
-  if (const Status read = read_host_profile(run); !read) return read;
+  const bool profile_named = !state.profile_name.empty();
+  if (!profile_named && host != nullptr) state.profile_name = host->default_profile;
+  const Result<bool> profile_found = read_host_profile(run);
+  if (!profile_found) return profile_found.error();
+  // A profile the user named and that is nowhere: most likely mistyped, so say so; the run goes
+  // on with the defaults, as it always has.
+  if (profile_named && !*profile_found) tell(run, msg::profile_not_found(state.profile_name));
   // A name the command interpreter would change cannot be given to the editor.
   if (!run.profile.batch_mode) {
     for (const std::string* path : {&state.article_path, &state.pad_path})

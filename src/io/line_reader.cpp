@@ -25,44 +25,57 @@ LineReader::LineReader(ByteSource& source, LineMode mode, std::size_t buffer_byt
 bool LineReader::line_at_hand(std::size_t max_bytes, std::size_t& length, std::size_t& taken) {
   char* const start = buffer_.get() + begin_;
   const std::size_t at_hand = end_ - begin_;
+  // A piece of a longer line: `max_bytes` of its bytes, or one fewer where a double-byte
+  // character would be split; the byte after the piece must be at hand to tell.
+  const auto piece = [&](std::size_t line_bytes) {
+    return sjis_piece(std::string_view(start, line_bytes), max_bytes);
+  };
   if (mode_ == LineMode::binary) {
     const char* lf = find_byte(start, std::min(at_hand, max_bytes), '\n');
     if (lf != nullptr) {
       length = taken = static_cast<std::size_t>(lf - start) + 1;
-    } else if (at_hand >= max_bytes || at_end_) {
-      length = taken = std::min(at_hand, max_bytes);
+    } else if (at_hand > max_bytes || at_end_) {
+      length = taken = piece(at_hand);
     } else {
       return false;
     }
     return true;
   }
-  // CR LF counts as the one byte it becomes, so the line may span one byte more than it holds.
-  const std::size_t span = std::min(at_hand, max_bytes + 1);
+  // A line of `max_bytes` characters takes its line end along (CR LF reads as the one LF it
+  // becomes), so that a line that fills the room is one line and not a line and an empty one.
+  const std::size_t span = std::min(at_hand, max_bytes + 2);
   const char* lf = find_byte(start, span, '\n');
   const std::size_t scanned = lf != nullptr ? static_cast<std::size_t>(lf - start) + 1 : span;
   if (const char* z = find_byte(start, scanned, kCtrlZ)) {
     // The file ends here; whatever follows is not read.
-    length = static_cast<std::size_t>(z - start);
+    const auto before = static_cast<std::size_t>(z - start);
+    if (before > max_bytes) {
+      length = taken = piece(before);
+      return true;
+    }
+    length = before;
     taken = at_hand;
     at_end_ = true;
     return true;
   }
   if (lf != nullptr) {
-    const std::size_t at = static_cast<std::size_t>(lf - start);
-    if (at > 0 && start[at - 1] == '\r') {
+    const auto at = static_cast<std::size_t>(lf - start);
+    const bool cr_lf = at > 0 && start[at - 1] == '\r';
+    const std::size_t text = cr_lf ? at - 1 : at;
+    if (text > max_bytes) {
+      length = taken = piece(text);
+    } else if (cr_lf) {
       start[at - 1] = '\n';
       length = at;
       taken = at + 1;
     } else {
-      length = taken = std::min(at + 1, max_bytes);
+      length = taken = at + 1;
     }
     return true;
   }
-  // A CR as the last byte of the line may still meet its LF in the next byte.
-  const bool decided =
-      at_hand > max_bytes || (at_hand == max_bytes && start[max_bytes - 1] != '\r') || at_end_;
-  if (!decided) return false;
-  length = taken = std::min(at_hand, max_bytes);
+  // Without a line end in reach the line is longer than a piece, or the file ends first.
+  if (at_hand < max_bytes + 2 && !at_end_) return false;
+  length = taken = at_hand <= max_bytes ? at_hand : piece(at_hand);
   return true;
 }
 
@@ -74,11 +87,11 @@ bool LineReader::fill(std::size_t max_bytes) {
     end_ -= begin_;
     begin_ = 0;
   }
-  if (capacity_ < max_bytes + 1) {
-    std::unique_ptr<char[]> larger(new char[max_bytes + 1]);
+  if (capacity_ < max_bytes + 2) {
+    std::unique_ptr<char[]> larger(new char[max_bytes + 2]);
     std::memcpy(larger.get(), buffer_.get(), end_);
     buffer_ = std::move(larger);
-    capacity_ = max_bytes + 1;
+    capacity_ = max_bytes + 2;
   }
   Result<std::size_t> n = source_.read(buffer_.get() + end_, capacity_ - end_);
   if (!n) {

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "texts/bytes.hpp"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #define REPLYPAD_QUOTE_SSE2 1
@@ -20,13 +22,21 @@ std::size_t room_for_a_line(std::string_view prefix, std::size_t max_bytes) {
   return std::max(prefix.size(), kQuoteScratch) + max_bytes + kQuoteScratch;
 }
 
-// The length of the line at `in` with `left` bytes at hand; 0 when they do not decide it.
+// A piece of a line longer than `max_bytes`: as many bytes as it may take without splitting a
+// double-byte character.
+std::size_t piece_length(const char* in, std::size_t left, std::size_t max_bytes) {
+  return sjis_piece(std::string_view(in, left), max_bytes);
+}
+
+// The length of the line at `in` with `left` bytes at hand; 0 when they do not decide it (the
+// byte after a piece decides whether a character would be split).
 std::size_t plain_line_length(const char* in, std::size_t left, bool input_ends,
                               std::size_t max_bytes) {
   const std::size_t span = std::min(left, max_bytes);
   if (const void* lf = std::memchr(in, '\n', span))
     return static_cast<std::size_t>(static_cast<const char*>(lf) - in) + 1;
-  return left >= max_bytes || input_ends ? span : 0;
+  if (left > max_bytes) return piece_length(in, left, max_bytes);
+  return input_ends ? left : 0;
 }
 
 }  // namespace
@@ -103,8 +113,8 @@ QuotedLines quote_lines(std::string_view input, bool input_ends, std::string_vie
     if (length == 0) {
       if (at >= span) {
         // No LF within the longest piece the bytes at hand allow.
-        if (left < max_bytes && !input_ends) break;
-        length = span;
+        if (left <= max_bytes && !input_ends) break;
+        length = left > max_bytes ? piece_length(in, left, max_bytes) : left;
       } else {
         length = plain_line_length(in, left, input_ends, max_bytes);
         if (length == 0) break;

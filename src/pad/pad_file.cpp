@@ -139,10 +139,17 @@ Result<std::unique_ptr<PadFile>> PadFile::open(FileSystem& files, const std::str
   const Result<std::uint64_t> found_size = file.size();
   if (!found_size) return give_up(found_size.error());
   const std::uint64_t size = *found_size;
-  char last = 0;
-  if (size > 0)
-    if (const Status read = file.read_at(size - 1, &last, 1); !read) return give_up(read.error());
-  const std::uint64_t append_at = (size > 0 && last == kCtrlZ) ? size - 1 : size;
+  // The last two bytes: a Ctrl-Z the template overwrites, and the byte before the template.
+  char tail[2] = {'\n', '\n'};
+  const std::uint64_t tail_size = std::min<std::uint64_t>(size, 2);
+  if (tail_size > 0)
+    if (const Status read = file.read_at(size - tail_size, tail + 2 - tail_size, tail_size); !read)
+      return give_up(read.error());
+  const std::uint64_t append_at = (size > 0 && tail[1] == kCtrlZ) ? size - 1 : size;
+  // A last line without its line end gets one, so that the template starts on a line of its own
+  // and the host never reads its first command glued to the user's last line.
+  const char before = append_at == size ? tail[1] : tail[0];
+  const bool ends_line = append_at == 0 || before == '\n';
   // A run that opened the new file before this one got the lock may have filled it: then it is
   // that run's file, and a failure here must put its bytes back rather than remove it. A run
   // that died after creating it leaves it to be taken back as it had none.
@@ -165,20 +172,22 @@ Result<std::unique_ptr<PadFile>> PadFile::open(FileSystem& files, const std::str
     return give_up(
         reworded(written.error(), msg::cannot_write_journal(journal, written.error().message)));
   }
-  return std::unique_ptr<PadFile>(
-      new PadFile(files, path, std::move(opened->file), created, size, append_at, journaled));
+  return std::unique_ptr<PadFile>(new PadFile(files, path, std::move(opened->file), created, size,
+                                              append_at, journaled,
+                                              ends_line ? std::string_view() : kCrLf));
 }
 
 PadFile::PadFile(FileSystem& files, std::string path, std::unique_ptr<RandomAccessFile> file,
                  Created created, std::uint64_t former_size, std::uint64_t append_at,
-                 bool journaled)
+                 bool journaled, std::string_view lead_in)
     : files_(files),
       path_(std::move(path)),
       file_(std::move(file)),
       created_(created),
       former_size_(former_size),
       append_at_(append_at),
-      journaled_(journaled) {
+      journaled_(journaled),
+      lead_in_(lead_in) {
   catch_interrupts_.emplace();
 }
 
@@ -187,11 +196,14 @@ PadFile::~PadFile() {
 }
 
 void PadFile::write_and_flush(std::string_view bytes) {
-  if (!status_ || closed_) return;
+  if (!status_ || closed_ || bytes.empty()) return;
   if (!buffer_) {
     // Not zeroed: a short template touches only the pages it fills.
     buffer_.reset(new char[kBufferBytes]);
     flush_at_ = kBufferBytes - static_cast<std::size_t>(append_at_ % kPageBytes);
+    // The template's first bytes bring the line end the file's last line lacks.
+    std::memcpy(buffer_.get(), lead_in_.data(), lead_in_.size());
+    buffered_ = lead_in_.size();
   }
   while (!bytes.empty()) {
     const std::size_t part = std::min(bytes.size(), flush_at_ - buffered_);

@@ -34,6 +34,7 @@ class PadFile {
   // Opens `path` (creating it when it does not exist, never truncating it), waits for the
   // exclusive lock, takes back what a journal beside it says an earlier run left, writes the
   // journal of this append and finds the append point: over a trailing Ctrl-Z, else at the end.
+  // A template that follows a last line without its line end starts with CR LF.
   static Result<std::unique_ptr<PadFile>> open(FileSystem& files, const std::string& path,
                                                PadNotices& notices);
 
@@ -74,7 +75,8 @@ class PadFile {
 
  private:
   PadFile(FileSystem& files, std::string path, std::unique_ptr<RandomAccessFile> file,
-          Created created, std::uint64_t former_size, std::uint64_t append_at, bool journaled);
+          Created created, std::uint64_t former_size, std::uint64_t append_at, bool journaled,
+          std::string_view lead_in);
   void write_and_flush(std::string_view bytes);
   void flush();
   Status restore();
@@ -86,8 +88,9 @@ class PadFile {
   std::unique_ptr<RandomAccessFile> file_;
   Created created_;
   std::uint64_t former_size_;
-  std::uint64_t append_at_;  // where the template starts: former_size_, or one less over a Ctrl-Z
-  bool journaled_;           // a journal beside the file holds the former size until the commit
+  std::uint64_t append_at_;   // where the template starts: former_size_, or one less over a Ctrl-Z
+  bool journaled_;            // a journal beside the file holds the former size until the commit
+  std::string_view lead_in_;  // CR LF when the file's last line lacks its line end
   std::uint64_t written_ = 0;
   std::unique_ptr<char[]> buffer_;  // made at the first write
   std::size_t buffered_ = 0;

@@ -3,14 +3,23 @@
 
 namespace replypad {
 
-FoundFile open_any_case(FileSystem& files, const std::string& path) {
-  if (auto source = files.open_for_reading(path)) return {std::move(*source), path};
+Result<FoundFile> open_if_there(FileSystem& files, const std::string& path) {
+  Result<std::unique_ptr<ByteSource>> source = files.open_for_reading(path);
+  if (source) return FoundFile{std::move(*source), path};
+  if (source.error().kind == ErrorKind::missing) return FoundFile{};
+  // Denied: the file itself, or only a directory on the way? Only a file that is there counts.
+  const Result<PathKind> kind = files.path_kind(path);
+  if (!kind || *kind == PathKind::missing) return FoundFile{};
+  return source.error();
+}
+
+Result<FoundFile> open_any_case(FileSystem& files, const std::string& path) {
+  Result<FoundFile> found = open_if_there(files, path);
+  if (!found || found->source) return found;
   // Files copied over from a case-blind file system often come in another letter case.
   std::string other = files.find_ignoring_case(path);
-  if (other.empty()) return {};
-  auto source = files.open_for_reading(other);
-  if (!source) return {};
-  return {std::move(*source), std::move(other)};
+  if (other.empty()) return FoundFile{};
+  return open_if_there(files, other);
 }
 
 }  // namespace replypad

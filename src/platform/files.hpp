@@ -86,7 +86,11 @@ struct FoundFile {
   std::string path;
 };
 
-// Opens `path`, or the same name in another letter case; no source when neither exists.
-FoundFile open_any_case(FileSystem& files, const std::string& path);
+// Opens `path` for reading; no source when no file is there (a directory on the way that cannot
+// be searched hides none). A file that is there but cannot be read is an error.
+Result<FoundFile> open_if_there(FileSystem& files, const std::string& path);
+
+// The same, and failing that the same name in another letter case.
+Result<FoundFile> open_any_case(FileSystem& files, const std::string& path);
 
 }  // namespace replypad

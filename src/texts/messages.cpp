@@ -141,6 +141,11 @@ Message version(std::string_view version) {
 Message cannot_read_control_file(std::string_view path, const Message& reason) {
   return Message::form(N_("cannot read control file '{1}': {2}"), {name(path), reason});
 }
+Message profile_not_found(std::string_view profile_name) {
+  return Message::form(N_("warning: no profile {1}.CTL was found, beside QK.CTL or along PATH; "
+                          "the template is made with the default settings"),
+                       {name(profile_name)});
+}
 Message line_not_utf8(std::size_t line) {
   return Message::form(
       N_("line {1} is not valid UTF-8, though the file starts with a UTF-8 byte-order mark"),

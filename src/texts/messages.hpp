@@ -58,6 +58,7 @@ Message version(std::string_view version);
 
 // The files of a run.
 Message cannot_read_control_file(std::string_view path, const Message& reason);
+Message profile_not_found(std::string_view profile_name);
 Message line_not_utf8(std::size_t line);
 Message line_without_shift_jis_form(std::size_t line);
 Message cannot_open_pad(std::string_view path, const Message& reason);

@@ -102,8 +102,9 @@ enum class ResponseHeader { no, yes };
 void take_board_name(std::string& position, std::string_view first_line) {
   const std::string_view line = without_line_end(first_line);
   std::string name(kBoardNameWidth, '\0');
-  for (std::size_t i = 0; i < kBoardNameWidth && kBoardNameColumn + i < line.size(); ++i)
-    name[i] = line[kBoardNameColumn + i];
+  // A double-byte character across the name's last column is left out whole, as a NUL.
+  const std::string taken = column_text(line, kBoardNameColumn, kBoardNameWidth);
+  std::copy(taken.begin(), taken.end(), name.begin());
   if (position.size() > kBoardNameWidth) name.append(position, kBoardNameWidth);
   position = std::move(name);
 }

@@ -58,14 +58,12 @@ std::vector<std::string> read_first_lines(Run& run, std::size_t count, std::size
 std::string title_from_line(std::string_view line, std::size_t from) {
   // Only the line's own end goes: a last line without CR LF, or one ending in LF alone, keeps
   // every byte of its title.
-  line = without_line_end(line);
-  if (line.size() <= from) return {};
-  return cut_text(line.substr(from), kTitleMax);
+  return column_text(without_line_end(line), from, kTitleMax);
 }
 
 void write_title_line(Run& run) {
   constexpr std::size_t kTitleLineMax = 45;
-  if (run.profile.title_line) write_pad_text_line(run, run.article.title.substr(0, kTitleLineMax));
+  if (run.profile.title_line) write_pad_text_line(run, cut_text(run.article.title, kTitleLineMax));
 }
 
 std::string quote_prefix(const HostProfile& profile, QuoteRule rule,

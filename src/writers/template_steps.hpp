@@ -41,8 +41,8 @@ std::vector<std::string> read_first_lines(Run& run, std::size_t count, std::size
 // LF), at most the title's room. Empty when the line is too short.
 std::string title_from_line(std::string_view line, std::size_t from);
 
-// The plain title line of the hosts that have one: the title's first 45 bytes (a cut that may
-// split a double-byte character) and CR LF, when the profile asks for a title line.
+// The plain title line of the hosts that have one: the title's first 45 bytes, less a
+// double-byte character the cut would split, and CR LF, when the profile asks for a title line.
 void write_title_line(Run& run);
 
 // When quoted lines get a prefix, and whether the article is one whose number they carry.

@@ -121,7 +121,9 @@ TEST_F(ControlFileTest, MissingFileLeavesEditorEmptyAndTitleDefault) {
 TEST_F(ControlFileTest, FindWithoutPathClearsTheLocation) {
   fake_.run.state.control_dir = "/old/";
   fake_.run.state.control_path = "/old/QK.ctl";
-  EXPECT_EQ(find_control_file(fake_.run, "QK"), nullptr);
+  const Result<std::unique_ptr<ByteSource>> found = find_control_file(fake_.run, "QK");
+  ASSERT_TRUE(found);
+  EXPECT_EQ(*found, nullptr);
   EXPECT_EQ(fake_.run.state.control_dir, "");
   EXPECT_EQ(fake_.run.state.control_path, "");
 }

@@ -161,8 +161,13 @@ TEST(HostProfileSections, LongLinesComeInPieces) {
   const std::string m79(kProfileLineMax, 'm');
   EXPECT_EQ(parse("MAE:\n" + std::string(100, 'm') + "\n\n").mae_lines,
             (Lines{m79, std::string(21, 'm'), "", "", ""}));
-  // The line end left over from a line of 79 characters is an empty line: the section ends.
-  EXPECT_EQ(parse("MAE:\n" + m79 + "\nafter\n").mae_lines, (Lines{m79, "", "", "", ""}));
+  // A line of 79 characters is one line, its line end included: the section goes on.
+  EXPECT_EQ(parse("MAE:\n" + m79 + "\nafter\n").mae_lines, (Lines{m79, "after", "", "", ""}));
+  EXPECT_EQ(parse("MAE:\r\n" + m79 + "\r\nafter\r\n").mae_lines, (Lines{m79, "after", "", "", ""}));
+  // A piece never ends inside a kanji: "亜" (88 9F) across the 79th byte starts the next one.
+  const std::string kanji_across = std::string(78, 'm') + "\x88\x9f";
+  EXPECT_EQ(parse("MAE:\n" + kanji_across + "\n\n").mae_lines,
+            (Lines{std::string(78, 'm'), "\x88\x9f", "", "", ""}));
 }
 
 class HostProfileFile : public ::testing::Test {
@@ -284,7 +289,7 @@ TEST_F(HostProfileFile, AProfileWithoutAShiftJisFormFailsNamingFileAndLine) {
   state().profile_name = "QKRTB";
   file("/b/qkrtb.ctl") = "INYOU:＞\r\nMAE:\r\nこんにちは😀\r\n\r\n";
   set_path({"/a", "/b"});
-  const Status read = read_host_profile(fake_.run);
+  const Result<bool> read = read_host_profile(fake_.run);
   ASSERT_FALSE(read);
   EXPECT_EQ(read.error().message.words(), "cannot read control file '" +
                                               native_path("/b/qkrtb.ctl") +

@@ -93,7 +93,10 @@ TEST(LineReader, LongLinesComeInPieces) {
        LineMode::text,
        255,
        {std::string(255, 'x'), std::string(45, 'x') + "\n", "z\n"}},
-      {"79 + CR LF, max 79, text", c79 + "\r\nz", LineMode::text, 79, {c79, "\n", "z"}},
+      // In text mode a line that fills the room takes its line end along.
+      {"79 + CR LF, max 79, text", c79 + "\r\nz", LineMode::text, 79, {c79 + "\n", "z"}},
+      {"79 + LF, max 79, text", c79 + "\nz", LineMode::text, 79, {c79 + "\n", "z"}},
+      {"80 + CR LF, max 79, text", c79 + "c\r\nz", LineMode::text, 79, {c79, "c\n", "z"}},
       {"79 + CR LF, max 79, binary", c79 + "\r\nz", LineMode::binary, 79, {c79, "\r\n", "z"}},
       {"78 + CR LF, max 79, text",
        c79.substr(1) + "\r\n",
@@ -153,14 +156,28 @@ TEST(LineReader, KnownLinesAcrossBufferEnds) {
     LineMode mode;
     std::vector<std::string> lines;
   } cases[] = {
+      // A character across the cut starts the next piece whole.
       {"255-byte cut inside a character, text",
-       std::string(254, 'y') + dbcs + "\r\n",
+       std::string(254, 'y') + dbcs + "y\r\n",
        LineMode::text,
-       {std::string(254, 'y') + "\x82", "\xa0\n"}},
+       {std::string(254, 'y'), dbcs + "y\n"}},
       {"255-byte cut inside a character, binary",
        std::string(254, 'y') + dbcs + "\r\n",
        LineMode::binary,
-       {std::string(254, 'y') + "\x82", "\xa0\r\n"}},
+       {std::string(254, 'y'), dbcs + "\r\n"}},
+      // 82 is a lead byte and a trail byte: only a scan from the start tells which it is.
+      {"characters found from the start of the line, binary",
+       "y" + std::string(254, '\x82') + "\xa0\n",
+       LineMode::binary,
+       {"y" + std::string(254, '\x82'), "\xa0\n"}},
+      {"characters found from the start of the line, shifted by one, binary",
+       std::string(255, '\x82') + "\xa0\n",
+       LineMode::binary,
+       {std::string(254, '\x82'), "\x82\xa0\n"}},
+      {"a lead byte without a trail byte is cut as it stands, binary",
+       std::string(254, 'y') + "\x82" + " \n",
+       LineMode::binary,
+       {std::string(254, 'y') + "\x82", " \n"}},
       {"CR LF at the cut, text",
        std::string(254, 'w') + "\r\nz",
        LineMode::text,

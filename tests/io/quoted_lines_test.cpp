@@ -15,8 +15,8 @@
 namespace replypad {
 namespace {
 
-using QuoteFunction = QuotedLines (*)(std::string_view, bool, std::string_view, std::size_t,
-                                      char*, std::size_t);
+using QuoteFunction = QuotedLines (*)(std::string_view, bool, std::string_view, std::size_t, char*,
+                                      std::size_t);
 
 struct Version {
   const char* name;
@@ -76,8 +76,8 @@ Output quote_into(const Version& version, const std::string& input, bool input_e
 }
 
 TEST(QuotedLines, AgreeWithTheLineReaderForEveryPrefixAndPieceLength) {
-  const std::string prefixes[] = {"", "> ", "#1234:", std::string(16, 'p'), std::string(17, 'q'),
-                                  std::string(40, 'r')};
+  const std::string prefixes[] = {
+      "", "> ", "#1234:", std::string(16, 'p'), std::string(17, 'q'), std::string(40, 'r')};
   const std::size_t maxima[] = {1, 2, 15, 16, 17, 255};
   for (unsigned seed = 1; seed <= 4; ++seed) {
     const std::string article = varied_article(seed, 300);
@@ -96,15 +96,16 @@ TEST(QuotedLines, AgreeWithTheLineReaderForEveryPrefixAndPieceLength) {
           EXPECT_EQ(whole.quoted.taken, article.size());
           EXPECT_EQ(whole.bytes, expected);
 
-          // More may follow: a last piece without its LF, shorter than the longest, waits.
+          // More may follow: a last piece without its LF waits, even one of the longest length,
+          // since the byte after it tells whether a character would be split.
           const Output open =
               quote_into(version, article, false, prefix, max_bytes, expected.size() + 4096);
           const std::string& last = pieces.back();
-          const bool last_waits = last.back() != '\n' && last.size() < max_bytes;
+          const bool last_waits = last.back() != '\n';
           EXPECT_EQ(open.quoted.taken, article.size() - (last_waits ? last.size() : 0));
-          EXPECT_EQ(open.bytes, expected.substr(0, expected.size() -
-                                                       (last_waits ? prefix.size() + last.size()
-                                                                   : 0)));
+          EXPECT_EQ(
+              open.bytes,
+              expected.substr(0, expected.size() - (last_waits ? prefix.size() + last.size() : 0)));
         }
       }
     }
@@ -142,8 +143,7 @@ TEST(QuotedLines, NothingForNoInputOrNoPieceLength) {
     EXPECT_EQ(quote_into(version, "", true, "> ", 255, 1024).quoted.written, 0u);
     EXPECT_EQ(quote_into(version, "abc\n", true, "> ", 0, 1024).quoted.taken, 0u);
     // Bytes that end before their line does and may still grow: nothing yet.
-    EXPECT_EQ(quote_into(version, std::string(100, 'x'), false, "> ", 255, 1024).quoted.taken,
-              0u);
+    EXPECT_EQ(quote_into(version, std::string(100, 'x'), false, "> ", 255, 1024).quoted.taken, 0u);
   }
 }
 

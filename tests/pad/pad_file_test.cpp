@@ -75,10 +75,15 @@ TEST_F(PadFileTest, TemplateLandsAtTheAppendPoint) {
       {"empty file written from its start", "", t, t},
       {"Ctrl-Z is replaced", "old\r\n\x1a", t, "old\r\n" + t},
       {"Ctrl-Z alone is replaced", "\x1a", t, t},
-      {"only the last Ctrl-Z goes", "a\x1a\x1a", t, "a\x1a" + t},
       {"after CR LF", "old\r\n", t, "old\r\n" + t},
-      {"unfinished last line is continued", "old", t, "old" + t},
+      {"after a lone LF", "old\n", t, "old\n" + t},
+      // The template starts on a line of its own: the last line gets its line end first.
+      {"an unfinished last line is ended", "old", t, "old\r\n" + t},
+      {"an unfinished last line before a Ctrl-Z is ended", "old\x1a", t, "old\r\n" + t},
+      {"a last line ending in a lone CR is ended", "old\r", t, "old\r\r\n" + t},
+      {"only the last Ctrl-Z goes", "a\x1a\x1a", t, "a\x1a\r\n" + t},
       {"nothing to write keeps the file", "old\r\n\x1a", "", "old\r\n\x1a"},
+      {"nothing to write adds no line end", "old", "", "old"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -111,7 +116,7 @@ TEST_F(PadFileTest, LongTemplateGoesOutInWholePages) {
     fs.files.clear();
     fs.pad_writes.clear();
     std::string before;
-    if (former > 0) before = std::string(former - 1, 'o') + (former == 6 ? '\x1a' : '\n');
+    if (former > 0) before = std::string(former - 2, 'o') + (former == 6 ? "\n\x1a" : "o\n");
     if (former > 0) fs.files[kPad] = before;
     auto pad = open();
     pad->write(big);

@@ -16,14 +16,18 @@ TEST(PlatformContract, NamesAreFoundWhateverTheirLetterCase) {
   testing::write_file(dir.path() / "QkRtb.Ctl", "x");
   auto files = make_system_file_system();
   const std::string wanted = (dir.path() / "QKRTB.CTL").string();
-  FoundFile found = open_any_case(*files, wanted);
+  Result<FoundFile> opened = open_any_case(*files, wanted);
+  ASSERT_TRUE(opened);
+  FoundFile& found = *opened;
   ASSERT_NE(found.source, nullptr);
   char byte = 0;
   const Result<std::size_t> read = found.source->read(&byte, 1);
   ASSERT_TRUE(read);
   EXPECT_EQ(*read, 1u);
   EXPECT_EQ(byte, 'x');
-  EXPECT_EQ(open_any_case(*files, (dir.path() / "QKERK.CTL").string()).source, nullptr);
+  const Result<FoundFile> none = open_any_case(*files, (dir.path() / "QKERK.CTL").string());
+  ASSERT_TRUE(none);
+  EXPECT_EQ(none->source, nullptr);
 #ifndef _WIN32
   // Windows opens the name as spelt itself; elsewhere the directory is searched for it.
   EXPECT_EQ(found.path, (dir.path() / "QkRtb.Ctl").string());

@@ -84,6 +84,36 @@ TEST(ByteRules, ACutEndsInsideACharacterOnlyAfterALeadByte) {
   }
 }
 
+TEST(ByteRules, CutsNeverSplitACharacter) {
+  const std::string a = "\x82\xa0";  // あ
+  const struct {
+    const char* name;
+    std::string text;
+    std::size_t max;
+    std::size_t cut, piece;
+  } cases[] = {
+      {"between characters", a + a, 2, 2, 2},
+      {"inside the second", "x" + a + a, 4, 3, 3},
+      {"inside the first", a, 1, 0, 1},  // a piece is never empty
+      {"past the end", a, 9, 2, 2},
+      {"a lead byte without a trail byte", "x\x82 ", 2, 2, 2},
+      {"82 as a trail byte", "\x82\x82\x82\xa0", 2, 2, 2},
+      {"82 as a lead byte", "\x82\x82\x82\xa0", 3, 2, 2},
+      {"half-width katakana are single bytes", "\xb1\xb2\xb3", 2, 2, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(sjis_cut(c.text, c.max), c.cut);
+    EXPECT_EQ(sjis_piece(c.text, c.max), c.piece);
+  }
+  // A column on a second byte moves past its character.
+  EXPECT_EQ(sjis_column("x" + a + a, 2), 3u);
+  EXPECT_EQ(sjis_column("x" + a + a, 3), 3u);
+  EXPECT_EQ(sjis_column("\x82\x82\x82\xa0", 1), 2u);
+  EXPECT_EQ(sjis_column("\x82\x82\x82\xa0", 3), 4u);
+  EXPECT_EQ(sjis_column("abc", 7), 7u);
+}
+
 TEST(Fields, CutsAndColumns) {
   const struct {
     const char* name;
@@ -98,6 +128,11 @@ TEST(Fields, CutsAndColumns) {
       {"stops at a NUL", "GE\0NE"s, 0, 5, "GE"},
       {"from a NUL", "GE\0NE"s, 2, 2, ""},
       {"no width", "GENE", 1, 0, ""},
+      // A field whose first column falls inside a character starts after it, and one whose
+      // last byte would be a first byte ends before it.
+      {"from a second byte", "R\x90\xaf\x8b\xf3", 2, 4, "\x8b\xf3"},
+      {"to a first byte", "\x90\xaf\x8b\xf3", 0, 3, "\x90\xaf"},
+      {"a character that fits", "\x90\xaf\x8b\xf3", 0, 4, "\x90\xaf\x8b\xf3"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -105,6 +140,7 @@ TEST(Fields, CutsAndColumns) {
   }
   EXPECT_EQ(cut_text("abc\0def"s, 10), "abc");
   EXPECT_EQ(cut_text("abcdef", 4), "abcd");
+  EXPECT_EQ(cut_text("ab\x82\xa0", 3), "ab");
   for (const char* line : {"text\r\n", "text\n", "text\r", "text"})
     EXPECT_EQ(without_line_end(line), "text") << line;
   EXPECT_EQ(without_line_end("text\n\r"), "text\n");  // only the line's own end

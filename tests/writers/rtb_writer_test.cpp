@@ -175,7 +175,7 @@ TEST(RtbWriter, ProfileSwitches) {
        header({"*RES", "BORD", "123"}) + kMae + body("#123:")},
       {"nothing but MAE",
        {.pad_mode = PadMode::none, .title_line = false, .sansyo = false, .pad_before = "old"},
-       "old" + kMae},
+       "old\r\n" + kMae},
   };
   for (const auto& c : cases) expect_written(c);
 }

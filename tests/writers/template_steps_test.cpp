@@ -131,7 +131,7 @@ TEST(TemplateSteps, LongQuoteCrossesReadsAndFlushesWithEveryPieceWhole) {
     article +=
         std::string((i * 37) % 300, static_cast<char>('a' + i % 26)) + (i % 5 == 0 ? "\n" : "\r\n");
   article += "no line end";
-  const std::string former = "old line\r\n" + std::string(999, 'o');
+  const std::string former = "old line\r\n" + std::string(997, 'o') + "\r\n";
   for (const std::string prefix : {"> ", "#1234:", ""}) {
     SCOPED_TRACE("prefix '" + prefix + "'");
     testing::FakeRun fake;

@@ -102,16 +102,24 @@ const LayoutFields* layout_of(NifHeaderKind kind) {
   return nullptr;
 }
 
+// A field of a header copy keeps its width, as the copy is blank-filled to its own: a character
+// across either end of the field is left out, and a blank takes its place at the field's end.
 std::string field_text(FieldSpot spot, std::string_view line1, std::string_view line2) {
+  std::string field;
   switch (spot.line) {
     case HeaderLine::first:
-      return column_text(line1, spot.column, spot.width);
-    case HeaderLine::second:
-      return column_text(line2, spot.column, spot.width);
-    case HeaderLine::none:
+      field = column_text(line1, spot.column, spot.width);
       break;
+    case HeaderLine::second:
+      field = column_text(line2, spot.column, spot.width);
+      break;
+    case HeaderLine::none:
+      return {};
   }
-  return {};
+  const std::string_view copy = spot.line == HeaderLine::first ? line1 : line2;
+  if (spot.column < copy.size())
+    fit_to_width(field, std::min(spot.width, copy.size() - spot.column));
+  return field;
 }
 
 // What the user asked for; `plain` is the one template of a layout without a command block.
@@ -264,7 +272,11 @@ void cut_at_last_cr(std::string& text) {
   if (cr != std::string::npos) text.erase(cr);
 }
 
-void fit_to_width(std::string& text, std::size_t width) { text.resize(width, ' '); }
+void fit_to_width(std::string& text, std::size_t width) {
+  // A character across the width is left out whole, as every cut leaves it.
+  text.resize(std::min(text.size(), sjis_cut(text, width)));
+  text.resize(width, ' ');
+}
 
 std::string nif_header_copy(std::string_view line, std::size_t width) {
   std::string copy = cut_text(line, width);

@@ -10,6 +10,7 @@
 #include "io/control_text.hpp"
 #include "io/line_reader.hpp"
 #include "io/memory_source.hpp"
+#include "texts/bytes.hpp"
 #include "texts/fields.hpp"
 
 namespace replypad {
@@ -43,8 +44,9 @@ std::optional<TitleFields> split_fields(std::string_view line) {
   if (!first) return std::nullopt;
   const auto second = next_field();
   if (!second) return std::nullopt;
-  // Each field has room for 79 bytes; what lies beyond is not seen.
-  return TitleFields{first->substr(0, kFieldMax), second->substr(0, kFieldMax)};
+  // Each field has room for 79 bytes; what lies beyond is not seen, nor a character across it.
+  return TitleFields{first->substr(0, sjis_cut(*first, kFieldMax)),
+                     second->substr(0, sjis_cut(*second, kFieldMax))};
 }
 
 // Two blanks serve both halves; otherwise the first byte names the half.
@@ -111,9 +113,11 @@ void read_title_half(ByteSource& source, TitleHalf half, TitleTable& rows) {
 
 Status read_title_file_half(FileSystem& files, const std::string& path, TitleHalf half,
                             TitleTable& rows) {
-  FoundFile found = open_any_case(files, path);
-  if (!found.source) return {};  // no title file: the boards simply go without names
-  Result<std::string> text = read_control_text(*found.source, found.path);
+  Result<FoundFile> found = open_any_case(files, path);
+  if (!found)
+    return reworded(found.error(), msg::cannot_read_control_file(path, found.error().message));
+  if (!found->source) return {};  // no title file: the boards simply go without names
+  Result<std::string> text = read_control_text(*found->source, found->path);
   if (!text) return text.error();
   MemorySource shift_jis(std::move(*text));
   read_title_half(shift_jis, half, rows);

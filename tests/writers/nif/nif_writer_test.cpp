@@ -39,7 +39,7 @@ TEST(NifWriter, FitToWidth) {
       {"ABCDEFG", 5, "ABCDE"},
       {"", 3, "   "},
       {"AB", 0, ""},
-      {"\x82\xa0\x82\xa2", 3, "\x82\xa0\x82"},  // bytes count, a double-byte character may split
+      {"\x82\xa0\x82\xa2", 3, "\x82\xa0 "},  // a character across the width is left out
   };
   for (const auto& c : cases) {
     std::string text = c.text;
@@ -66,8 +66,11 @@ TEST(NifWriter, HeaderCopyIsTheLineTextAtExactlyItsWidth) {
       {"line end of LF alone", "AB\n", "AB" + std::string(76, ' ')},
       {"line without line end", "AB", "AB" + std::string(76, ' ')},
       {"NUL ends the text", "AB\0CD\r\n"s, "AB" + std::string(76, ' ')},
-      {"Shift JIS split at the width", std::string(77, 'a') + "\x82\xa0\r\n",
-       std::string(77, 'a') + "\x82"},
+      // A character across the width is left out whole, and the copy keeps its width.
+      {"a character across the width", std::string(77, 'a') + "\x82\xa0\r\n",
+       std::string(77, 'a') + " "},
+      {"a character just inside the width", std::string(76, 'a') + "\x82\xa0\r\n",
+       std::string(76, 'a') + "\x82\xa0"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -118,9 +118,10 @@ TEST(NifTitleFile, LinesFillTheHalvesTheirMarkersName) {
        file_of({"\"FSOFT\"\"" + kSoftTableA + "\"\t4"}),
        {"FSOFT=" + kSoftTableA, "=", "=", "=", "="},
        kEmpty},
+      // A character that the cut would split is left out whole.
       {"a code of 9 bytes and a name of 10 are cut to 8 and 9",
        file_of({"\"ABCDEFGHI\"\"" + kSoftDisplay + "\"\t4", "\"ABCDEFGH\"\"123456789\"\t6"}),
-       {"ABCDEFGH=" + kSoftDisplay.substr(0, 9), "=", "=", "=", "="},
+       {"ABCDEFGH=" + kSoftDisplay.substr(0, 8), "=", "=", "=", "="},
        {"ABCDEFGH=123456789", "=", "=", "=", "="}},
       {"quotes past the first 79 bytes of the field are not seen",
        file_of({std::string(73, 'x') + "\"C\"\"N\"\t4", std::string(74, 'x') + "\"D\"\"M\"\t4"}),
