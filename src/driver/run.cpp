@@ -2,6 +2,8 @@
 // commit, the editor.
 #include "driver/run.hpp"
 
+#include <algorithm>
+
 #include "driver/command_line.hpp"
 #include "driver/control_file.hpp"
 #include "driver/editor_launch.hpp"
@@ -17,14 +19,28 @@ namespace {
 
 void tell(Run& run, const Message& message) { run.services.errors << message_line(message); }
 
+// The PAD layer's notices, each told once: the check before the question and the append may
+// both come upon the same thing (a directory where no journal can be made).
 void tell_notices(Run& run) {
-  for (const Message& notice : run.notices) tell(run, notice);
+  for (const Message& notice : run.notices) {
+    if (std::find(run.told.begin(), run.told.end(), notice) != run.told.end()) continue;
+    tell(run, notice);
+    run.told.push_back(notice);
+  }
   run.notices.clear();
+}
+
+// Takes back the append in hand; when that cannot be finished, says what is left to do.
+void roll_back(Run& run) {
+  if (!run.pad) return;
+  if (const Status rolled = run.pad->roll_back(); !rolled)
+    run.notices.push_back(rolled.error().message);
+  run.pad.reset();
 }
 
 // Ends the run on an error: the append taken back, the display tidy, then the error's line.
 int fail(Run& run, const Error& error) {
-  if (run.pad) run.pad->roll_back();
+  roll_back(run);
   // The error line must not come out in the question's colour.
   run.console.end_of_run();
   tell_notices(run);
@@ -35,7 +51,7 @@ int fail(Run& run, const Error& error) {
 // Ctrl-C or a termination request during the append: the append is taken back, then the run
 // ends as the signal would have ended it.
 int end_by_interrupt(Run& run, int signal_number) {
-  if (run.pad) run.pad->roll_back();
+  roll_back(run);
   run.console.end_of_run();
   tell_notices(run);
   return 128 + signal_number;
@@ -43,7 +59,7 @@ int end_by_interrupt(Run& run, int signal_number) {
 
 int recover(const std::string& pad_path, Services& services) {
   PadNotices notices;
-  const Status status = check_pad_file(services.files, pad_path, notices);
+  const Status status = check_pad_file(services.files, services.clock, pad_path, notices);
   for (const Message& notice : notices) services.errors << message_line(notice);
   if (status) return 0;
   services.errors << message_line(msg::cannot_recover_pad(pad_path, status.error().message));
@@ -69,7 +85,8 @@ Status read_settings(Run& run, const Host* host) {
   }
   // A device or a pipe as the PAD file would hang the line count; a template that an earlier run
   // left half done goes before its lines are counted.
-  const Status pad = check_pad_file(run.services.files, state.pad_path, run.notices);
+  const Status pad =
+      check_pad_file(run.services.files, run.services.clock, state.pad_path, run.notices);
   if (!pad) return reworded(pad.error(), msg::cannot_open_pad(state.pad_path, pad.error().message));
   tell_notices(run);
   return {};

@@ -4,10 +4,12 @@
 #include "pad/pad_file.hpp"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "io/memory_source.hpp"
 #include "pad/pad_journal.hpp"
+#include "platform/environment.hpp"
 #include "texts/bytes.hpp"
 
 namespace replypad {
@@ -20,107 +22,239 @@ namespace {
 // pages.
 constexpr std::size_t kPageBytes = 4096;
 
-// What reading the journal found: none, one that is there and holds nothing, or a journal.
+// The bytes a take-back cuts off are copied out this many at a time.
+constexpr std::size_t kCopyChunk = 256 * 1024;
+
+// What reading the journal found: none, one that holds nothing (a run ended between making it
+// and writing it, before it touched the PAD file), or a journal.
 struct FoundJournal {
+  bool none = true;
   bool empty = false;
-  std::optional<PadJournal> journal;
+  PadJournal journal;
 };
 
-// Reads the journal beside `pad_path`, if there is one.
-Result<FoundJournal> read_journal(FileSystem& files, const std::string& pad_path) {
-  const std::string path = journal_path(pad_path);
-  const Result<PathKind> kind = files.path_kind(path);
-  if (!kind)
-    return reworded(kind.error(), msg::cannot_look_for_journal(path, kind.error().message));
-  if (*kind == PathKind::missing) return FoundJournal{};
-  if (*kind != PathKind::regular) return Error::failure(msg::journal_not_a_file(path));
-  Result<std::unique_ptr<ByteSource>> source = files.open_for_reading(path);
-  Result<std::string> text = source ? read_whole(**source) : Result<std::string>(source.error());
-  if (!text) return reworded(text.error(), msg::cannot_read_journal(path, text.error().message));
-  if (text->empty()) return FoundJournal{.empty = true, .journal = std::nullopt};
+bool all_zero(std::string_view bytes) {
+  return std::all_of(bytes.begin(), bytes.end(), [](char c) { return c == '\0'; });
+}
+
+// Reads the journal of `names`, trusted only as the user's own (see read_private_file).
+Result<FoundJournal> read_journal(FileSystem& files, const PadNames& names,
+                                  const std::string& owner_of) {
+  const std::string& path = names.journal;
+  const std::string& shown = names.journal_shown;
+  Result<std::string> text = files.read_private_file(path, kJournalMax, owner_of);
+  if (!text && text.error().kind == ErrorKind::missing) return FoundJournal{};
+  if (!text) {
+    const Message& reason = text.error().message;
+    return reworded(text.error(), text.error().kind == ErrorKind::failed
+                                      ? msg::journal_untrusted(shown, reason)
+                                      : msg::cannot_read_journal(shown, reason));
+  }
+  // A journal is written in one write after it is made: a crash between the two leaves it
+  // empty, or, on some file systems, as long as it was to be and all zeros.
+  if (all_zero(*text)) return FoundJournal{.none = false, .empty = true, .journal = {}};
   std::optional<PadJournal> journal = parse_journal(*text);
-  if (!journal) return Error::failure(msg::journal_damaged(path));
-  return FoundJournal{.empty = false, .journal = std::move(journal)};
+  if (!journal) return Error::failure(msg::journal_damaged(shown));
+  return FoundJournal{.none = false, .empty = false, .journal = std::move(*journal)};
+}
+
+// Removes a journal; one that another run has just removed is gone as well.
+Status remove_journal_file(FileSystem& files, const std::string& journal) {
+  Status status = files.remove_file(journal);
+  if (!status && status.error().kind == ErrorKind::missing) status = {};
+  if (status) status = files.sync_directory_of(journal);
+  return status;
+}
+
+// "<canonical PAD path>.torn-YYYYMMDD-HHMMSS", with "-2", "-3" ... when that is taken.
+std::string torn_name(const PadNames& names, Clock& clock, int attempt) {
+  const LocalDateTime now = clock.now();
+  char stamp[32];
+  std::snprintf(stamp, sizeof stamp, ".torn-%04d%02d%02d-%02d%02d%02d", now.year, now.month,
+                now.day, now.hour, now.minute, now.second);
+  std::string name = names.canonical + stamp;
+  if (attempt > 1) name += "-" + std::to_string(attempt);
+  return name;
+}
+
+// Copies bytes `from` to `to` of the locked PAD file into a new file beside it, private to the
+// user and on the disk before anything is cut off: the path of that file.
+Result<std::string> keep_torn_bytes(FileSystem& files, Clock& clock, RandomAccessFile& file,
+                                    const PadNames& names, std::uint64_t from, std::uint64_t to) {
+  Result<std::unique_ptr<RandomAccessFile>> torn = Error::failure(msg::nothing_written());
+  std::string path;
+  for (int attempt = 1; attempt <= 100; ++attempt) {
+    path = torn_name(names, clock, attempt);
+    torn = files.create_private_file(path);
+    if (torn || torn.error().kind != ErrorKind::failed) break;  // taken: the next name
+  }
+  if (!torn) return reworded(torn.error(), msg::cannot_keep_torn(path, torn.error().message));
+  std::unique_ptr<char[]> chunk(new char[kCopyChunk]);
+  Status status;
+  for (std::uint64_t at = from; status && at < to;) {
+    const auto part = static_cast<std::size_t>(std::min<std::uint64_t>(kCopyChunk, to - at));
+    status = file.read_at(at, chunk.get(), part);
+    if (status) status = (*torn)->write_at(at - from, {chunk.get(), part});
+    at += part;
+  }
+  if (status) status = (*torn)->sync();
+  const Status closed = (*torn)->close();
+  if (status) status = closed;
+  if (status) status = files.sync_directory_of(path);
+  if (!status) {
+    (void)files.remove_file(path);
+    return reworded(status.error(), msg::cannot_keep_torn(path, status.error().message));
+  }
+  return path;
 }
 
 // Puts the locked PAD file back as the journal of a run that died says, then removes the
-// journal. `created` tells whether that run had created the file.
-Status take_back(FileSystem& files, RandomAccessFile& file, const std::string& pad_path,
-                 PadNotices& notices, bool& created) {
-  const Result<FoundJournal> found = read_journal(files, pad_path);
+// journal. Whatever is cut off is kept in a torn-bytes file first: the journal may be older than
+// the user's last edit. `created`: that run had created the file, which then goes (`purpose`
+// only) or is emptied for this run's append.
+enum class TakeBack { only, before_append };
+
+Status take_back(FileSystem& files, Clock& clock, RandomAccessFile& file, const PadNames& names,
+                 TakeBack purpose, PadNotices& notices, bool& created, bool& removed) {
+  const Result<FoundJournal> found = read_journal(files, names, names.pad);
   if (!found) return found.error();
-  const std::string path = journal_path(pad_path);
+  if (found->none) return {};
+  const std::string& journal_name = names.journal;
+  const std::string& shown = names.journal_shown;
   if (found->empty) {
-    // A run that ended between making its journal and writing it, in one write: it had not
-    // touched the PAD file, which a journal comes before. Nothing to put back.
-    Status status = files.remove_file(path);
-    if (status) status = files.sync_directory_of(path);
-    if (!status)
+    if (const Status status = remove_journal_file(files, journal_name); !status)
       return reworded(status.error(),
-                      msg::cannot_remove_empty_journal(path, status.error().message));
-    notices.push_back(msg::removed_empty_journal(path));
+                      msg::cannot_remove_empty_journal(shown, status.error().message));
+    notices.push_back(msg::removed_empty_journal(shown));
     return {};
   }
-  if (!found->journal) return {};
-  const PadJournal& journal = *found->journal;
-  if (journal.identity != file.identity())
-    return Error::failure(msg::journal_of_another_file(path));
+  const PadJournal& journal = found->journal;
+  if (journal.identity != file.identity() || journal.path != names.canonical)
+    return Error::failure(msg::journal_of_another_file(shown));
   const Result<std::uint64_t> size = file.size();
   if (!size) return size.error();
-  if (*size < journal.former_size) return Error::failure(msg::pad_shorter_than_journal(path));
-  Status status = file.truncate(journal.former_size);
-  if (status && journal.ctrl_z && journal.former_size > 0)
-    status = file.write_at(journal.former_size - 1, {&kCtrlZ, 1});
-  if (status) status = file.sync();
-  if (status) status = files.remove_file(path);
-  if (status) status = files.sync_directory_of(path);
-  if (!status) return reworded(status.error(), msg::cannot_put_back(path, status.error().message));
+  if (*size < journal.former_size) return Error::failure(msg::pad_shorter_than_journal(shown));
+  // The run's own writes must not be stopped by a limit the dead run's writes were under.
+  files.lift_file_size_limit();
+  // Everything the take-back changes: the bytes past the former end, and the former Ctrl-Z's
+  // place when something else stands there now.
+  std::uint64_t keep_from = journal.former_size;
+  if (journal.ctrl_z && journal.former_size > 0) {
+    char last = kCtrlZ;
+    if (const Status read = file.read_at(journal.former_size - 1, &last, 1); !read) return read;
+    if (last != kCtrlZ) keep_from = journal.former_size - 1;
+  }
+  std::string torn;
+  std::uint64_t kept_bytes = 0;
+  if (*size > keep_from) {
+    Result<std::string> kept = keep_torn_bytes(files, clock, file, names, keep_from, *size);
+    if (!kept) return kept.error();
+    torn = std::move(*kept);
+    kept_bytes = *size - keep_from;
+  }
+  Status status;
+  if (journal.created && purpose == TakeBack::only) {
+    // The user had no PAD file before that run: none is left behind.
+    status = files.remove_file(names.pad);
+    if (status) status = files.sync_directory_of(names.pad);
+    removed = status.ok();
+  } else {
+    status = file.truncate(journal.former_size);
+    if (status && journal.ctrl_z && journal.former_size > 0)
+      status = file.write_at(journal.former_size - 1, {&kCtrlZ, 1});
+    if (status) status = file.sync();
+  }
+  if (status) status = remove_journal_file(files, journal_name);
+  if (!status) return reworded(status.error(), msg::cannot_put_back(shown, status.error().message));
   created = journal.created;
-  notices.push_back(msg::pad_put_back(pad_path, journal.former_size));
+  notices.push_back(
+      torn.empty() ? msg::pad_put_back(names.pad, journal.former_size)
+                   : msg::pad_put_back_keeping(names.pad, journal.former_size, kept_bytes, torn));
   return {};
 }
 
 }  // namespace
 
-Status check_pad_file(FileSystem& files, const std::string& path, PadNotices& notices) {
-  const std::string journal = journal_path(path);
-  const Result<PathKind> kind = files.path_kind(path);
+Result<PadNames> pad_names(FileSystem& files, const std::string& path) {
+  Result<std::string> canonical = files.canonical_path(path);
+  if (!canonical) return canonical.error();
+  std::string journal = journal_path(*canonical);
+  const std::string given_directory = directory_of(path);
+  const std::string canonical_directory = directory_of(*canonical);
+  const bool same_name =
+      path.substr(given_directory.size()) == canonical->substr(canonical_directory.size());
+  std::string shown =
+      same_name ? given_directory + journal.substr(directory_of(journal).size()) : journal;
+  return PadNames{path, std::move(*canonical), std::move(journal), std::move(shown)};
+}
+
+Status check_pad_file(FileSystem& files, Clock& clock, const std::string& path,
+                      PadNotices& notices) {
+  Result<PathKind> kind = files.path_kind(path);
   if (!kind) return kind.error();
   switch (*kind) {
-    case PathKind::missing: {
-      // A journal that cannot be looked for must not be reported as one that is there.
-      const Result<PathKind> journal_kind = files.path_kind(journal);
-      if (!journal_kind)
-        return reworded(journal_kind.error(),
-                        msg::cannot_look_for_journal(journal, journal_kind.error().message));
-      if (*journal_kind != PathKind::missing)
-        return Error::failure(msg::journal_without_pad(journal));
-      // It must be possible to create it: the user is not to answer for a file that cannot be.
-      return files.check_read_write(path);
-    }
+    case PathKind::missing:
+    case PathKind::regular:
+      break;
     case PathKind::directory:
       return Error::failure(msg::is_directory());
     case PathKind::other:
       return Error::failure(msg::not_regular_file());
-    case PathKind::regular:
-      break;
   }
-  // A file that cannot be written to is told before the question, not after it.
+  // A file that cannot be written to, or created, is told before the question, not after it.
   if (const Status access = files.check_read_write(path); !access) return access;
-  // Only a journal needs the lock; without one the file is left alone until the append.
-  const Result<PathKind> journal_kind = files.path_kind(journal);
-  if (journal_kind && *journal_kind == PathKind::missing) return {};
-  Result<OpenedPad> opened = files.open_pad(path, PadOpen::existing);
-  if (!opened) return opened.error();
-  const CatchInterrupts catching;
-  bool created = false;
-  const Status status = take_back(files, *opened->file, path, notices, created);
-  const Status closed = opened->file->close();
-  return status ? closed : status;
+  const Result<PadNames> found_names = pad_names(files, path);
+  if (!found_names) return found_names.error();
+  const PadNames& names = *found_names;
+
+  if (*kind == PathKind::missing) {
+    const Result<FoundJournal> found = read_journal(files, names, {});
+    if (!found) return found.error();
+    if (!found->none) {
+      // A run makes its PAD file before its journal: a file there now is that run's, whose lock
+      // the take-back below waits for.
+      kind = files.path_kind(path);
+      if (!kind) return kind.error();
+    }
+    if (!found->none && *kind == PathKind::missing) {
+      // A journal whose PAD file is gone: of a run that created the file, nothing is lost with
+      // it; of one that appended to a file that has gone since, the user must look.
+      if (!found->empty && !found->journal.created)
+        return Error::failure(msg::journal_without_pad(names.journal_shown));
+      if (const Status status = remove_journal_file(files, names.journal); !status)
+        return reworded(status.error(), msg::cannot_remove_empty_journal(names.journal_shown,
+                                                                         status.error().message));
+      notices.push_back(found->empty ? msg::removed_empty_journal(names.journal_shown)
+                                     : msg::removed_journal_of_gone_file(names.journal_shown));
+    }
+  }
+  if (*kind == PathKind::regular) {
+    const Result<PathKind> journal_kind = files.path_kind(names.journal);
+    if (!journal_kind || *journal_kind != PathKind::missing) {
+      // Only a journal needs the lock; without one the file is left alone until the append.
+      Result<OpenedPad> opened = files.open_pad(path, PadOpen::existing);
+      if (!opened) return opened.error();
+      const CatchInterrupts catching;
+      bool created = false;
+      bool removed = false;
+      const Status status =
+          take_back(files, clock, *opened->file, names, TakeBack::only, notices, created, removed);
+      const Status closed = opened->file->close();
+      if (!status) return status;
+      if (!closed) return closed;
+    }
+  }
+  // Told now, not after the append: without a journal a run that dies leaves a torn template.
+  if (const Status room = files.check_read_write(names.journal); !room && room.error().denied())
+    notices.push_back(msg::appending_without_journal(names.journal_shown, room.error().message));
+  return {};
 }
 
-Result<std::unique_ptr<PadFile>> PadFile::open(FileSystem& files, const std::string& path,
-                                               PadNotices& notices) {
+Result<std::unique_ptr<PadFile>> PadFile::open(FileSystem& files, Clock& clock,
+                                               const std::string& path, PadNotices& notices) {
+  const Result<PadNames> found_names = pad_names(files, path);
+  if (!found_names) return found_names.error();
+  const PadNames& names = *found_names;
   Result<OpenedPad> opened = files.open_pad(path, PadOpen::create);
   if (!opened) return opened.error();
   RandomAccessFile& file = *opened->file;
@@ -134,7 +268,10 @@ Result<std::unique_ptr<PadFile>> PadFile::open(FileSystem& files, const std::str
     return error;
   };
   bool created_before = false;
-  if (const Status taken = take_back(files, file, path, notices, created_before); !taken)
+  bool removed = false;
+  if (const Status taken = take_back(files, clock, file, names, TakeBack::before_append, notices,
+                                     created_before, removed);
+      !taken)
     return give_up(taken.error());
   const Result<std::uint64_t> found_size = file.size();
   if (!found_size) return give_up(found_size.error());
@@ -156,8 +293,9 @@ Result<std::unique_ptr<PadFile>> PadFile::open(FileSystem& files, const std::str
   Created created = size == 0 ? opened->created : Created::no;
   if (size == 0 && created_before) created = Created::yes;
 
-  const std::string journal = journal_path(path);
-  const PadJournal record{file.identity(), size, append_at < size, created == Created::yes};
+  const std::string& journal = names.journal;
+  const PadJournal record{file.identity(), names.canonical, size, append_at < size,
+                          created == Created::yes};
   bool journaled = true;
   Status written = files.create_file(journal, journal_text(record));
   if (written) {
@@ -167,21 +305,21 @@ Result<std::unique_ptr<PadFile>> PadFile::open(FileSystem& files, const std::str
   if (!written && written.error().denied()) {
     // A writable PAD file in a directory that is not: the append works as it always did.
     journaled = false;
-    notices.push_back(msg::appending_without_journal(journal, written.error().message));
+    notices.push_back(msg::appending_without_journal(names.journal_shown, written.error().message));
   } else if (!written) {
-    return give_up(
-        reworded(written.error(), msg::cannot_write_journal(journal, written.error().message)));
+    return give_up(reworded(
+        written.error(), msg::cannot_write_journal(names.journal_shown, written.error().message)));
   }
-  return std::unique_ptr<PadFile>(new PadFile(files, path, std::move(opened->file), created, size,
+  return std::unique_ptr<PadFile>(new PadFile(files, names, std::move(opened->file), created, size,
                                               append_at, journaled,
                                               ends_line ? std::string_view() : kCrLf));
 }
 
-PadFile::PadFile(FileSystem& files, std::string path, std::unique_ptr<RandomAccessFile> file,
+PadFile::PadFile(FileSystem& files, PadNames names, std::unique_ptr<RandomAccessFile> file,
                  Created created, std::uint64_t former_size, std::uint64_t append_at,
                  bool journaled, std::string_view lead_in)
     : files_(files),
-      path_(std::move(path)),
+      names_(std::move(names)),
       file_(std::move(file)),
       created_(created),
       former_size_(former_size),
@@ -192,7 +330,7 @@ PadFile::PadFile(FileSystem& files, std::string path, std::unique_ptr<RandomAcce
 }
 
 PadFile::~PadFile() {
-  if (!closed_) roll_back();
+  if (!closed_) (void)roll_back();
 }
 
 void PadFile::write_and_flush(std::string_view bytes) {
@@ -249,16 +387,16 @@ Status PadFile::commit() {
   return status_;
 }
 
-void PadFile::roll_back() {
-  // Nothing more can be done about a rollback that fails here: the journal stays, and the next
-  // run or --recover takes the file back.
-  if (!closed_) (void)restore();
+Status PadFile::roll_back() {
+  if (closed_) return {};
+  return restore();
 }
 
 Status PadFile::remove_journal() {
   if (!journaled_) return {};
-  const std::string journal = journal_path(path_);
+  const std::string& journal = names_.journal;
   Status status = files_.remove_file(journal);
+  if (!status && status.error().kind == ErrorKind::missing) status = {};
   if (status) {
     journaled_ = false;
     status = files_.sync_directory_of(journal);
@@ -268,11 +406,16 @@ Status PadFile::remove_journal() {
 
 Status PadFile::restore() {
   buffered_ = 0;
+  // What the run wrote must come off whatever limit stopped it.
+  files_.lift_file_size_limit();
   Status result;
   if (created_ == Created::yes) {
     // A file this run created goes again: the user had none before. It goes while the lock is
-    // held, or a run waiting for the lock could append to it and lose its template with it.
-    result = files_.remove_file(path_);
+    // held, or a run waiting for the lock could append to it and lose its template with it; and
+    // its name is gone from the disk before its journal, or a crash could leave a journal whose
+    // file is gone.
+    result = files_.remove_file(names_.pad);
+    if (result) result = files_.sync_directory_of(names_.pad);
     if (!result) (void)file_->truncate(0);
   } else {
     result = file_->truncate(former_size_);
@@ -282,6 +425,9 @@ Status PadFile::restore() {
   // Only once the file is back may the journal go; otherwise the next run puts it back.
   if (result) result = remove_journal();
   release();
+  if (!result && journaled_)
+    return reworded(result.error(), msg::rollback_unfinished(result.error().message,
+                                                             names_.journal_shown, names_.pad));
   return result;
 }
 

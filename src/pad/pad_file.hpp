@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/clock.hpp"
 #include "platform/files.hpp"
 #include "platform/interrupts.hpp"
 #include "texts/messages.hpp"
@@ -21,10 +22,25 @@ namespace replypad {
 // file put back after an earlier run died, an append without its journal.
 using PadNotices = std::vector<Message>;
 
-// Before the question: the PAD file must be a regular file or not exist yet, and an append that
-// an earlier run left half done is taken back (`notices` says so). The error gives the reason
-// when the file cannot be used.
-Status check_pad_file(FileSystem& files, const std::string& path, PadNotices& notices);
+// The names of one PAD file: as the user gave it, canonical (every link and spelling resolved),
+// and its journal's, beside the canonical one so that every name of the file finds it.
+struct PadNames {
+  std::string pad;
+  std::string canonical;
+  std::string journal;
+  // The journal as the user would reach it: beside the name given, when that is no link of its
+  // own; else its canonical path. What the messages name.
+  std::string journal_shown;
+};
+
+Result<PadNames> pad_names(FileSystem& files, const std::string& path);
+
+// Before the question: the PAD file must be a regular file the user may write, or not exist yet
+// where it can be made, and an append that an earlier run left half done is taken back (`notices`
+// says so; the bytes cut off are kept in a file beside it, named from `clock`). A journal is
+// trusted only as the user's own. The error gives the reason when the file cannot be used.
+Status check_pad_file(FileSystem& files, Clock& clock, const std::string& path,
+                      PadNotices& notices);
 
 class PadFile {
  public:
@@ -35,8 +51,8 @@ class PadFile {
   // exclusive lock, takes back what a journal beside it says an earlier run left, writes the
   // journal of this append and finds the append point: over a trailing Ctrl-Z, else at the end.
   // A template that follows a last line without its line end starts with CR LF.
-  static Result<std::unique_ptr<PadFile>> open(FileSystem& files, const std::string& path,
-                                               PadNotices& notices);
+  static Result<std::unique_ptr<PadFile>> open(FileSystem& files, Clock& clock,
+                                               const std::string& path, PadNotices& notices);
 
   ~PadFile();  // an append that was not committed is taken back
   PadFile(const PadFile&) = delete;
@@ -70,11 +86,12 @@ class PadFile {
   // an earlier write, the file is put back to its former bytes and the first failure is returned.
   Status commit();
 
-  // Puts the file back to its former bytes and closes it.
-  void roll_back();
+  // Puts the file back to its former bytes and closes it; the error says what is left to do
+  // when that could not be finished.
+  Status roll_back();
 
  private:
-  PadFile(FileSystem& files, std::string path, std::unique_ptr<RandomAccessFile> file,
+  PadFile(FileSystem& files, PadNames names, std::unique_ptr<RandomAccessFile> file,
           Created created, std::uint64_t former_size, std::uint64_t append_at, bool journaled,
           std::string_view lead_in);
   void write_and_flush(std::string_view bytes);
@@ -84,7 +101,7 @@ class PadFile {
   void release();  // closes the file and gives up its lock
 
   FileSystem& files_;
-  std::string path_;
+  PadNames names_;
   std::unique_ptr<RandomAccessFile> file_;
   Created created_;
   std::uint64_t former_size_;

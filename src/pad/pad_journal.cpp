@@ -1,28 +1,59 @@
-// The journal's file format: readable lines, the last one a CRC-32 of the others.
+// The journal's file format: readable lines, the last one a CRC-32 of the others, and only the
+// exact text a run writes counts as a journal.
 #include "pad/pad_journal.hpp"
 
 #include <charconv>
 #include <cstdio>
 
+#include "platform/environment.hpp"
+
 namespace replypad {
 
 namespace {
 
-constexpr std::string_view kFirstLine = "replypad journal 1\n";
-
-std::uint32_t crc32(std::string_view bytes) {
-  std::uint32_t crc = 0xffffffffu;
-  for (char c : bytes) {
-    crc ^= static_cast<unsigned char>(c);
-    for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
-  }
-  return ~crc;
-}
+constexpr std::string_view kFirstLine = "replypad journal 2\n";
+constexpr std::string_view kSuffix = "-journal";
+// The longest file name the systems take, in bytes.
+constexpr std::size_t kNameMax = 255;
 
 std::string hex(std::uint32_t value) {
   char text[9];
   std::snprintf(text, sizeof text, "%08x", value);
   return text;
+}
+
+// A path on one line: control bytes and "%" as %XX.
+std::string escaped(std::string_view path) {
+  std::string text;
+  for (const char c : path) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7f || c == '%') {
+      char code[4];
+      std::snprintf(code, sizeof code, "%%%02X", byte);
+      text += code;
+    } else {
+      text.push_back(c);
+    }
+  }
+  return text;
+}
+
+std::optional<std::string> unescaped(std::string_view text) {
+  std::string path;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '%') {
+      path.push_back(text[i]);
+      continue;
+    }
+    unsigned value = 0;
+    if (i + 2 >= text.size() ||
+        std::from_chars(text.data() + i + 1, text.data() + i + 3, value, 16).ptr !=
+            text.data() + i + 3)
+      return std::nullopt;
+    path.push_back(static_cast<char>(value));
+    i += 2;
+  }
+  return path;
 }
 
 // Takes "<key> <value>\n" off the front of `text`.
@@ -42,13 +73,38 @@ std::optional<bool> yes_no(std::optional<std::string_view> value) {
   return std::nullopt;
 }
 
+// The first `count` bytes of a name, not cutting a UTF-8 character in two.
+std::string_view name_start(std::string_view name, std::size_t count) {
+  if (count >= name.size()) return name;
+  while (count > 0 && (static_cast<unsigned char>(name[count]) & 0xc0) == 0x80) --count;
+  return name.substr(0, count);
+}
+
 }  // namespace
 
-std::string journal_path(std::string_view pad_path) { return std::string(pad_path) + "-journal"; }
+std::uint32_t crc32(std::string_view bytes) {
+  std::uint32_t crc = 0xffffffffu;
+  for (char c : bytes) {
+    crc ^= static_cast<unsigned char>(c);
+    for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+  }
+  return ~crc;
+}
+
+std::string journal_path(std::string_view canonical_pad_path) {
+  const std::string directory = directory_of(canonical_pad_path);
+  const std::string_view name = canonical_pad_path.substr(directory.size());
+  if (name.size() + kSuffix.size() <= kNameMax)
+    return std::string(canonical_pad_path) + std::string(kSuffix);
+  const std::string mark = "~" + hex(crc32(name));
+  return directory + std::string(name_start(name, kNameMax - kSuffix.size() - mark.size())) + mark +
+         std::string(kSuffix);
+}
 
 std::string journal_text(const PadJournal& journal) {
   std::string text(kFirstLine);
   text += "file " + journal.identity + "\n";
+  text += "path " + escaped(journal.path) + "\n";
   text += "size " + std::to_string(journal.former_size) + "\n";
   text += std::string("ctrl-z ") + (journal.ctrl_z ? "yes" : "no") + "\n";
   text += std::string("created ") + (journal.created ? "yes" : "no") + "\n";
@@ -56,24 +112,31 @@ std::string journal_text(const PadJournal& journal) {
 }
 
 std::optional<PadJournal> parse_journal(std::string_view text) {
+  if (text.size() > kJournalMax || !text.starts_with(kFirstLine)) return std::nullopt;
   const std::size_t check_at = text.rfind("check ");
-  if (check_at == std::string_view::npos || !text.starts_with(kFirstLine)) return std::nullopt;
+  if (check_at == std::string_view::npos) return std::nullopt;
   if (text.substr(check_at) != "check " + hex(crc32(text.substr(0, check_at))) + "\n")
     return std::nullopt;
   std::string_view rest = text.substr(kFirstLine.size(), check_at - kFirstLine.size());
   PadJournal journal;
   const auto identity = take_line(rest, "file");
+  const auto path = take_line(rest, "path");
   const auto size = take_line(rest, "size");
   const auto ctrl_z = yes_no(take_line(rest, "ctrl-z"));
   const auto created = yes_no(take_line(rest, "created"));
-  if (!identity || identity->empty() || !size || !ctrl_z || !created || !rest.empty())
+  if (!identity || identity->empty() || !path || !size || !ctrl_z || !created || !rest.empty())
     return std::nullopt;
   const auto [end, error] =
       std::from_chars(size->data(), size->data() + size->size(), journal.former_size);
   if (error != std::errc() || end != size->data() + size->size()) return std::nullopt;
+  std::optional<std::string> unescaped_path = unescaped(*path);
+  if (!unescaped_path || unescaped_path->empty()) return std::nullopt;
   journal.identity = std::string(*identity);
+  journal.path = std::move(*unescaped_path);
   journal.ctrl_z = *ctrl_z;
   journal.created = *created;
+  // Only the text a run writes: "0042" for 42, or an escape written another way, is not it.
+  if (journal_text(journal) != text) return std::nullopt;
   return journal;
 }
 

@@ -11,19 +11,29 @@ namespace replypad {
 
 struct PadJournal {
   std::string identity;  // the PAD file it belongs to (RandomAccessFile::identity)
+  std::string path;      // the PAD file's canonical path when the journal was written
   std::uint64_t former_size = 0;
   bool ctrl_z = false;   // the former last byte was a Ctrl-Z, which the template overwrites
   bool created = false;  // the run created the PAD file: before it there was none
   bool operator==(const PadJournal&) const = default;
 };
 
-// "<PAD file>-journal".
-std::string journal_path(std::string_view pad_path);
+// The longest journal a run writes, and so the most of one that is ever read.
+inline constexpr std::size_t kJournalMax = 4096;
+
+// The journal of the PAD file whose canonical path is `canonical_pad_path`: beside it,
+// "<name>-journal", so that every name of one file finds the one journal. A name too long for
+// that gets the first bytes of the name, "~", a checksum of the whole name and "-journal".
+std::string journal_path(std::string_view canonical_pad_path);
 
 // The journal's text: a few readable lines and a checksum of them.
 std::string journal_text(const PadJournal& journal);
 
-// The journal a text holds; nothing when it is damaged (cut, changed, or not a journal at all).
+// The journal a text holds; nothing when it is damaged (cut, changed, not in the form a run
+// writes, or not a journal at all).
 std::optional<PadJournal> parse_journal(std::string_view text);
+
+// The CRC-32 of zlib and of every other tool, which the journal's last line holds.
+std::uint32_t crc32(std::string_view bytes);
 
 }  // namespace replypad

@@ -30,8 +30,9 @@ class RandomAccessFile {
   virtual Status truncate(std::uint64_t bytes) = 0;
   virtual Status sync() = 0;
   virtual Status close() = 0;
-  // What tells this file from every other one while it exists (on POSIX its inode, on Windows
-  // its volume and file index).
+  // What tells this file from every other one, also from a later file that takes its place (on
+  // POSIX its file system, inode and birth time; on Windows its volume, file index and creation
+  // time).
   virtual std::string identity() = 0;
 };
 
@@ -52,8 +53,26 @@ struct OpenedPad {
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
-  // Opens an existing regular file for reading.
+  // Opens an existing file for reading (the article may be a pipe).
   virtual Result<std::unique_ptr<ByteSource>> open_for_reading(const std::string& path) = 0;
+  // Opens an existing regular file for reading, a control file: a FIFO or a device is refused at
+  // once, never waited for.
+  virtual Result<std::unique_ptr<ByteSource>> open_regular_file(const std::string& path) = 0;
+  // The file's path with every link, "." and ".." resolved; for a file that does not exist
+  // yet, its directory's resolved path and its name.
+  virtual Result<std::string> canonical_path(const std::string& path) = 0;
+  // Reads a file only when this user's own run could have written it: opened without following
+  // a link and without waiting, a regular file of one name, owned by the running user and by the
+  // owner of `owner_of` (when that names a file), writable by nobody else, and at most
+  // `max_bytes` long. A missing file is ErrorKind::missing; another refusal says why.
+  virtual Result<std::string> read_private_file(const std::string& path, std::size_t max_bytes,
+                                                const std::string& owner_of) = 0;
+  // Creates a new file that only the running user may read and write, never through a link.
+  virtual Result<std::unique_ptr<RandomAccessFile>> create_private_file(
+      const std::string& path) = 0;
+  // Lets the run's own writes reach what the file system allows: a soft file-size limit below
+  // the hard one is raised, so that a rollback can always put back what the run wrote.
+  virtual void lift_file_size_limit() = 0;
   // Opens an existing regular file for reading and writing, or creates it when it does not
   // exist and `how` allows; never truncates, never waits for a device or a pipe. Waits for and
   // holds an exclusive lock until the file is closed. The file returned is the one the path
@@ -66,7 +85,8 @@ class FileSystem {
   // holds without sharing, a symbolic link to nothing, or a missing or read-only directory is an
   // error.
   virtual Status check_read_write(const std::string& path) = 0;
-  // Creates a new file holding `bytes` and flushes it to disk; fails when the name exists.
+  // Creates a new file holding `bytes`, private to the user, and flushes it to disk; fails when
+  // the name exists.
   virtual Status create_file(const std::string& path, std::string_view bytes) = 0;
   // Flushes to disk the creation and removal of names in the directory that holds `path`.
   virtual Status sync_directory_of(const std::string& path) = 0;

@@ -3,11 +3,15 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -42,6 +46,9 @@ const PosixCalls kRealCalls{
     .readdir = ::readdir,
     .closedir = ::closedir,
     .poll = ::poll,
+    .fstatfs = ::fstatfs,
+    .statx = ::statx,
+    .realpath = ::realpath,
 };
 
 Error from_errno(int error) {
@@ -201,6 +208,34 @@ class FdPad : public RandomAccessFile {
   std::string identity_;
 };
 
+// What tells the file open as `fd` from every other, also from one that later takes its inode:
+// its file system (the fsid, which a restart keeps, unlike the device number), its inode and its
+// birth time where the file system keeps one.
+Result<std::string> identity_of(int fd) {
+  struct stat held {};
+  if (stat_fd(fd, held) != 0) return from_errno(errno);
+  struct statfs system {};
+  if (retrying([&] { return posix_calls().fstatfs(fd, &system); }) != 0) return from_errno(errno);
+  int fsid[2];
+  static_assert(sizeof fsid == sizeof system.f_fsid);
+  std::memcpy(fsid, &system.f_fsid, sizeof fsid);
+  char text[96];
+  std::snprintf(text, sizeof text, "%08x%08x:%llu:", static_cast<unsigned>(fsid[0]),
+                static_cast<unsigned>(fsid[1]), static_cast<unsigned long long>(held.st_ino));
+  std::string identity = text;
+  struct statx born {};
+  if (retrying([&] { return posix_calls().statx(fd, "", AT_EMPTY_PATH, STATX_BTIME, &born); }) ==
+          0 &&
+      (born.stx_mask & STATX_BTIME) != 0) {
+    std::snprintf(text, sizeof text, "%lld.%09u", static_cast<long long>(born.stx_btime.tv_sec),
+                  born.stx_btime.tv_nsec);
+    identity += text;
+  } else {
+    identity += "-";  // a file system without birth times
+  }
+  return identity;
+}
+
 // Opens the file for reading and writing; creates it only when it does not exist and `how`
 // allows. O_NONBLOCK: a FIFO or a device opens at once, to be refused as no regular file.
 Result<int> open_or_create(const std::string& path, PadOpen how, Created& created) {
@@ -280,7 +315,9 @@ class SystemFileSystem : public FileSystem {
         if (named.st_dev == held.st_dev && named.st_ino == held.st_ino) {
           // The inode alone: a device number may change when the machine restarts after a
           // crash. Taken once, as the file was locked: it cannot change while it is open.
-          return OpenedPad{std::make_unique<FdPad>(fd, std::to_string(held.st_ino)), created};
+          const Result<std::string> identity = identity_of(fd);
+          if (!identity) return fail(identity.error());
+          return OpenedPad{std::make_unique<FdPad>(fd, *identity), created};
         }
       } else if (errno != ENOENT) {
         return fail(from_errno(errno));
@@ -330,8 +367,90 @@ class SystemFileSystem : public FileSystem {
     return {};
   }
 
+  Result<std::unique_ptr<ByteSource>> open_regular_file(const std::string& path) override {
+    // O_NONBLOCK: a FIFO opens at once, to be refused, instead of waiting for a writer.
+    const int fd = open_path(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return from_errno(errno);
+    struct stat info {};
+    if (stat_fd(fd, info) != 0 || !S_ISREG(info.st_mode)) {
+      const Error error = S_ISDIR(info.st_mode)    ? from_errno(EISDIR)
+                          : !S_ISREG(info.st_mode) ? Error::failure(msg::not_regular_file())
+                                                   : from_errno(errno);
+      close_fd(fd);
+      return error;
+    }
+    return std::unique_ptr<ByteSource>(std::make_unique<FdSource>(fd, false));
+  }
+
+  Result<std::string> canonical_path(const std::string& path) override {
+    char resolved[PATH_MAX];
+    const auto resolve = [&](const char* name) {
+      return retrying([&] { return posix_calls().realpath(name, resolved); });
+    };
+    if (resolve(path.c_str()) != nullptr) return std::string(resolved);
+    if (errno != ENOENT) return from_errno(errno);
+    // Not there yet: its directory resolved, and its own name.
+    const std::string directory = directory_of(path);
+    if (resolve(directory.empty() ? "." : directory.c_str()) == nullptr) return from_errno(errno);
+    std::string canonical = resolved;
+    if (canonical.back() != '/') canonical.push_back('/');
+    return canonical + path.substr(directory.size());
+  }
+
+  Result<std::string> read_private_file(const std::string& path, std::size_t max_bytes,
+                                        const std::string& owner_of) override {
+    // No link followed and no wait: a link or a FIFO put in its place is not read through.
+    const int fd =
+        open_path(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW);
+    if (fd < 0 && errno == ELOOP) return Error::failure(msg::not_trusted(msg::is_a_link()));
+    if (fd < 0) return from_errno(errno);
+    FdSource source(fd, false);
+    struct stat info {};
+    if (stat_fd(fd, info) != 0) return from_errno(errno);
+    if (!S_ISREG(info.st_mode)) return Error::failure(msg::not_trusted(msg::not_regular_file()));
+    if (info.st_nlink != 1)
+      return Error::failure(msg::not_trusted(msg::has_other_names(info.st_nlink)));
+    if (info.st_uid != ::geteuid()) return Error::failure(msg::not_trusted(msg::owned_by_other()));
+    if (!owner_of.empty()) {
+      struct stat owner {};
+      if (stat_path(owner_of, owner) == 0 && owner.st_uid != info.st_uid)
+        return Error::failure(msg::not_trusted(msg::owned_by_other()));
+    }
+    if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+      return Error::failure(msg::not_trusted(msg::others_may_write()));
+    if (static_cast<std::uint64_t>(info.st_size) > max_bytes)
+      return Error::failure(msg::not_trusted(msg::too_large(max_bytes)));
+    std::string bytes(max_bytes + 1, '\0');
+    std::size_t got = 0;
+    while (got < bytes.size()) {
+      const Result<std::size_t> n = source.read(bytes.data() + got, bytes.size() - got);
+      if (!n) return n.error();
+      if (*n == 0) break;
+      got += *n;
+    }
+    if (got > max_bytes) return Error::failure(msg::not_trusted(msg::too_large(max_bytes)));
+    bytes.resize(got);
+    return bytes;
+  }
+
+  Result<std::unique_ptr<RandomAccessFile>> create_private_file(const std::string& path) override {
+    const int fd =
+        open_path(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) return from_errno(errno);
+    return std::unique_ptr<RandomAccessFile>(std::make_unique<FdPad>(fd));
+  }
+
+  void lift_file_size_limit() override {
+    struct rlimit limit {};
+    if (::getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == limit.rlim_max) return;
+    limit.rlim_cur = limit.rlim_max;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  }
+
   Status create_file(const std::string& path, std::string_view bytes) override {
-    const int fd = open_path(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    // The journal is the user's alone: nobody else may write it, or make the next run trust it.
+    const int fd =
+        open_path(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) return from_errno(errno);
     FdPad file(fd);
     Status status = file.write_at(0, bytes);

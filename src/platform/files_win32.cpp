@@ -486,6 +486,48 @@ class SystemFileSystem : public FileSystem {
 
   // The file system ignores letter case already: the exact name has been tried.
   std::string find_ignoring_case(const std::string&) override { return {}; }
+
+  Result<std::unique_ptr<ByteSource>> open_regular_file(const std::string& path) override {
+    Result<std::unique_ptr<ByteSource>> source = open_for_reading(path);
+    if (!source) return source;
+    const Result<PathKind> kind = path_kind(path);
+    if (kind && *kind != PathKind::regular) return Error::failure(msg::not_regular_file());
+    return source;
+  }
+
+  Result<std::string> canonical_path(const std::string& path) override { return path; }
+
+  Result<std::string> read_private_file(const std::string& path, std::size_t max_bytes,
+                                        const std::string&) override {
+    const Result<PathKind> kind = path_kind(path);
+    if (!kind) return kind.error();
+    if (*kind == PathKind::missing) return from_error(ERROR_FILE_NOT_FOUND);
+    if (*kind != PathKind::regular)
+      return Error::failure(msg::not_trusted(msg::not_regular_file()));
+    Result<std::unique_ptr<ByteSource>> source = open_for_reading(path);
+    if (!source) return source.error();
+    std::string bytes(max_bytes + 1, '\0');
+    std::size_t got = 0;
+    while (got < bytes.size()) {
+      const Result<std::size_t> n = (*source)->read(bytes.data() + got, bytes.size() - got);
+      if (!n) return n.error();
+      if (*n == 0) break;
+      got += *n;
+    }
+    if (got > max_bytes) return Error::failure(msg::not_trusted(msg::too_large(max_bytes)));
+    bytes.resize(got);
+    return bytes;
+  }
+
+  Result<std::unique_ptr<RandomAccessFile>> create_private_file(const std::string& path) override {
+    DWORD error = 0;
+    const HANDLE handle = open_path(path, GENERIC_WRITE, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, error);
+    if (handle == INVALID_HANDLE_VALUE) return from_error(error);
+    return std::unique_ptr<RandomAccessFile>(std::make_unique<HandlePad>(handle, false));
+  }
+
+  // Windows has no file-size limit of a process.
+  void lift_file_size_limit() override {}
 };
 
 }  // namespace

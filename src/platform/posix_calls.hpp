@@ -3,8 +3,10 @@
 #pragma once
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/types.h>
 
 #include <cstddef>
@@ -30,6 +32,9 @@ struct PosixCalls {
   dirent* (*readdir)(DIR* directory);
   int (*closedir)(DIR* directory);
   int (*poll)(pollfd* fds, nfds_t count, int timeout_ms);
+  int (*fstatfs)(int fd, struct statfs* info);
+  int (*statx)(int directory, const char* path, int flags, unsigned mask, struct statx* info);
+  char* (*realpath)(const char* path, char* resolved);
 };
 
 // The operating system's own calls.

@@ -38,6 +38,7 @@ struct Run {
   LineReader* article_file = nullptr;  // open while the writer runs
   std::unique_ptr<PadFile> pad;        // opened by the writer once a key was accepted
   PadNotices notices;                  // what the PAD layer has to tell besides, for standard error
+  PadNotices told;                     // the notices told so far, each once
 };
 
 }  // namespace replypad

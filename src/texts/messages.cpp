@@ -227,6 +227,25 @@ Message not_put_back(const Message& failure, const Message& reason) {
   return Message::form(N_("{1}; the file could not be put back: {2}"), {failure, reason});
 }
 
+Message not_trusted(const Message& reason) {
+  return Message::form(N_("not to be trusted: {1}"), {reason});
+}
+Message is_a_link() { return Message::form(N_("it is a symbolic link")); }
+Message has_other_names(std::uint64_t names) {
+  return Message::form(N_("it has {1} names"), {name(std::to_string(names))});
+}
+Message owned_by_other() {
+  return Message::form(N_("it belongs to another user than the PAD file or the one running"));
+}
+Message others_may_write() { return Message::form(N_("others may write to it")); }
+Message too_large(std::size_t max_bytes) {
+  return Message::form(N_("larger than {1} bytes"), {name(std::to_string(max_bytes))});
+}
+Message journal_untrusted(std::string_view journal, const Message& reason) {
+  return Message::form(N_("its journal '{1}' is {2}; nothing was changed"),
+                       {name(journal), reason});
+}
+
 Message removed_empty_journal(std::string_view journal) {
   return Message::form(
       N_("removed the empty journal '{1}' of a run that ended before it wrote to the PAD file"),
@@ -237,6 +256,31 @@ Message pad_put_back(std::string_view path, std::uint64_t former_size) {
                           "run ended in the middle of a template"),
                        {name(path), name(std::to_string(former_size))});
 }
+Message pad_put_back_keeping(std::string_view path, std::uint64_t former_size,
+                             std::uint64_t kept_bytes, std::string_view torn) {
+  return Message::form(N_("the PAD file '{1}' was put back to its former {2} bytes: an earlier "
+                          "run ended in the middle of a template; the {3} bytes taken off are "
+                          "kept in '{4}'"),
+                       {name(path), name(std::to_string(former_size)),
+                        name(std::to_string(kept_bytes)), name(torn)});
+}
+Message removed_journal_of_gone_file(std::string_view journal) {
+  return Message::form(N_("removed the journal '{1}' of a run that created the PAD file, which "
+                          "is gone since"),
+                       {name(journal)});
+}
+Message cannot_keep_torn(std::string_view torn, const Message& reason) {
+  return Message::form(N_("cannot keep the bytes it would cut off in '{1}': {2}; nothing was "
+                          "changed"),
+                       {name(torn), reason});
+}
+Message rollback_unfinished(const Message& reason, std::string_view journal,
+                            std::string_view pad_path) {
+  return Message::form(N_("{1}; its journal '{2}' still holds its former size: "
+                          "replypad --recover '{3}' puts it back once that can be done"),
+                       {reason, name(journal), name(pad_path)});
+}
+
 Message appending_without_journal(std::string_view journal, const Message& reason) {
   return Message::form(
       N_("warning: cannot write the journal '{1}' ({2}); appending to the PAD file without it"),

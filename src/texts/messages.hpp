@@ -82,10 +82,23 @@ Message cannot_put_back(std::string_view journal, const Message& reason);
 Message journal_without_pad(std::string_view journal);
 Message cannot_write_journal(std::string_view journal, const Message& reason);
 Message not_put_back(const Message& failure, const Message& reason);
+Message not_trusted(const Message& reason);
+Message is_a_link();
+Message has_other_names(std::uint64_t names);
+Message owned_by_other();
+Message others_may_write();
+Message too_large(std::size_t max_bytes);
+Message journal_untrusted(std::string_view journal, const Message& reason);
 
 // Notices and warnings of the PAD layer.
 Message removed_empty_journal(std::string_view journal);
 Message pad_put_back(std::string_view path, std::uint64_t former_size);
+Message pad_put_back_keeping(std::string_view path, std::uint64_t former_size,
+                             std::uint64_t kept_bytes, std::string_view torn);
+Message removed_journal_of_gone_file(std::string_view journal);
+Message cannot_keep_torn(std::string_view torn, const Message& reason);
+Message rollback_unfinished(const Message& reason, std::string_view journal,
+                            std::string_view pad_path);
 Message appending_without_journal(std::string_view journal, const Message& reason);
 
 // The editor.

@@ -8,7 +8,7 @@ namespace replypad {
 
 Status open_pad_file(Run& run) {
   Result<std::unique_ptr<PadFile>> pad =
-      PadFile::open(run.services.files, run.state.pad_path, run.notices);
+      PadFile::open(run.services.files, run.services.clock, run.state.pad_path, run.notices);
   if (!pad)
     return reworded(pad.error(), msg::cannot_open_pad(run.state.pad_path, pad.error().message));
   run.pad = std::move(*pad);

@@ -227,9 +227,18 @@ TEST_F(CrashSafety, NextRunTakesBackWhatAKilledRunLeft) {
   options.stdin_bytes = "\x1b";  // the user cancels: the file is still put back
   const ChildResult result = run_child(options);
   EXPECT_EQ(result.exit_status, 0);
+  // What the killed run had written is kept beside the file, named in the notice.
+  const std::string notice =
+      "replypad: the PAD file 'reply.pad' was put back to its former 18 bytes: an earlier run "
+      "ended in the middle of a template; the ";
+  ASSERT_TRUE(result.stderr_bytes.starts_with(notice)) << result.stderr_bytes;
+  const std::size_t quote = result.stderr_bytes.find("kept in '") + 9;
+  const std::string torn =
+      result.stderr_bytes.substr(quote, result.stderr_bytes.rfind('\'') - quote);
+  const std::string kept = read_file(torn);
+  EXPECT_TRUE(kept.starts_with("'*****")) << "the torn bytes are the template's";
   EXPECT_EQ(result.stderr_bytes,
-            "replypad: the PAD file 'reply.pad' was put back to its former 18 bytes: an earlier "
-            "run ended in the middle of a template\n");
+            notice + std::to_string(kept.size()) + " bytes taken off are kept in '" + torn + "'\n");
   EXPECT_EQ(read_file(pad()), "years of replies\r\n");
   EXPECT_FALSE(fs::exists(journal()));
 }

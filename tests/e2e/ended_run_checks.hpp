@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
 
 #include "support/child_process.hpp"
@@ -20,15 +21,28 @@ inline void expect_former_or_whole(bool journal_left, const ChildResult& recover
       << "the PAD file holds " << after.size() << " bytes";
   if (!journal_left) return;
   EXPECT_EQ(after, former);
-  // A run ended between making its journal and writing it leaves the journal empty.
+  // A run ended between making its journal and writing it leaves the journal empty. One that
+  // wrote has what it wrote kept in a torn-bytes file beside the PAD file, of the size it says.
   const std::string put_back = "replypad: the PAD file 'reply.pad' was put back to its former " +
                                std::to_string(former.size()) +
-                               " bytes: an earlier run ended in the middle of a template\n";
+                               " bytes: an earlier run ended in the middle of a template";
   const std::string removed =
       "replypad: removed the empty journal 'reply.pad-journal' of a run that ended before it "
       "wrote to the PAD file\n";
-  EXPECT_TRUE(recovered.stderr_bytes == put_back || recovered.stderr_bytes == removed)
-      << recovered.stderr_bytes;
+  const std::regex kept(put_back + "; the ([0-9]+) bytes taken off are kept in '([^']+)'\n");
+  std::smatch found;
+  if (std::regex_match(recovered.stderr_bytes, found, kept)) {
+    const std::string torn = read_file(found[2].str());
+    EXPECT_EQ(std::to_string(torn.size()), found[1].str());
+    // What was cut off is what the ended run had written of its template.
+    EXPECT_TRUE(with_template.substr(former.size()).starts_with(torn) ||
+                (!former.empty() && former.back() == '\x1a' &&
+                 with_template.substr(former.size() - 1).starts_with(torn)))
+        << "the torn bytes are not the template's";
+  } else {
+    EXPECT_TRUE(recovered.stderr_bytes == put_back + "\n" || recovered.stderr_bytes == removed)
+        << recovered.stderr_bytes;
+  }
 }
 
 }  // namespace replypad::testing

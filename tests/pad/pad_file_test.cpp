@@ -33,7 +33,7 @@ std::vector<std::string> told(const PadNotices& notices) {
 class PadFileTest : public ::testing::Test {
  protected:
   std::unique_ptr<PadFile> open() {
-    auto pad = PadFile::open(fs, kPad, notices);
+    auto pad = PadFile::open(fs, clock, kPad, notices);
     EXPECT_TRUE(pad) << reason(pad);
     return pad ? std::move(*pad) : nullptr;
   }
@@ -52,6 +52,7 @@ class PadFileTest : public ::testing::Test {
   }
 
   testing::FakeFileSystem fs;
+  testing::FakeClock clock;
   PadNotices notices;
 };
 
@@ -154,7 +155,7 @@ TEST_F(PadFileTest, LockHeldFromOpenUntilCommitOrRollBack) {
   auto pad = open();
   EXPECT_TRUE(fs.pad_locked);
   pad->write(kTemplate);
-  pad->roll_back();
+  EXPECT_TRUE(pad->roll_back());
   EXPECT_FALSE(fs.pad_locked);
   EXPECT_EQ(pad_bytes(), std::string("old\r\n") + kTemplate);
 }
@@ -206,9 +207,12 @@ TEST_F(PadFileTest, FailingSyncRollsBack) {
   fs.fail_sync = true;
   const Status status = append(kTemplate);
   EXPECT_FALSE(status);
-  // The sync of the put-back bytes fails the same way, and the user is told.
-  EXPECT_EQ(reason(status),
-            std::string(kIoError) + "; the file could not be put back: " + kIoError);
+  // The sync of the put-back bytes fails the same way, and the user is told what is left to do.
+  EXPECT_EQ(reason(status), std::string(kIoError) +
+                                "; the file could not be put back: " + kIoError +
+                                "; its journal '/home/u/NIF.PAD-journal' still holds its former "
+                                "size: replypad --recover '/home/u/NIF.PAD' puts it back once that "
+                                "can be done");
   EXPECT_EQ(pad_bytes(), "old\r\n\x1a");
   EXPECT_FALSE(fs.pad_locked);
 }
@@ -261,48 +265,24 @@ TEST_F(PadFileTest, DestroyedWithoutCommitRollsBack) {
 
 // Reports every PAD file as newly created, as when this run created it but a racing run got the
 // lock first and appended its own template.
-class CreatedByThisRun : public FileSystem {
+class CreatedByThisRun : public testing::FakeFileSystem {
  public:
-  explicit CreatedByThisRun(testing::FakeFileSystem& inner) : inner_(inner) {}
-  Result<std::unique_ptr<ByteSource>> open_for_reading(const std::string& path) override {
-    return inner_.open_for_reading(path);
-  }
   Result<OpenedPad> open_pad(const std::string& path, PadOpen how) override {
-    Result<OpenedPad> opened = inner_.open_pad(path, how);
+    Result<OpenedPad> opened = FakeFileSystem::open_pad(path, how);
     if (opened) opened->created = Created::yes;
     return opened;
   }
-  std::string find_ignoring_case(const std::string& path) override {
-    return inner_.find_ignoring_case(path);
-  }
-  Status remove_file(const std::string& path) override { return inner_.remove_file(path); }
-  Result<PathKind> path_kind(const std::string& path) override { return inner_.path_kind(path); }
-  Status check_read_write(const std::string& path) override {
-    return inner_.check_read_write(path);
-  }
-  Status create_file(const std::string& path, std::string_view bytes) override {
-    return inner_.create_file(path, bytes);
-  }
-  Status sync_directory_of(const std::string& path) override {
-    return inner_.sync_directory_of(path);
-  }
-  bool same_file(const std::string& first, const std::string& second) override {
-    return inner_.same_file(first, second);
-  }
-
- private:
-  testing::FakeFileSystem& inner_;
 };
 
 TEST_F(PadFileTest, NewFileFilledByAnotherRunIsNotRemovedOnFailure) {
-  fs.files[kPad] = "other run\r\n";
-  fs.write_budget = 2;
-  CreatedByThisRun files(fs);
-  auto pad = PadFile::open(files, kPad, notices);
+  CreatedByThisRun files;
+  files.files[kPad] = "other run\r\n";
+  files.write_budget = 2;
+  auto pad = PadFile::open(files, clock, kPad, notices);
   ASSERT_TRUE(pad);
   (*pad)->write(kTemplate);
   EXPECT_EQ(reason((*pad)->commit()), kDiskFull);
-  EXPECT_EQ(pad_bytes(), "other run\r\n");
+  EXPECT_EQ(files.files[kPad], "other run\r\n");
 }
 
 // The journal beside the PAD file while the template is appended, and what a later run does with
@@ -312,7 +292,7 @@ TEST_F(PadFileTest, JournalHoldsTheFormerFileUntilTheCommit) {
   fs.files[kPad] = "old\r\n\x1a";
   auto pad = open();
   ASSERT_TRUE(fs.files.count(journal));
-  EXPECT_EQ(parse_journal(fs.files[journal]), (PadJournal{kPad, 6, true, false}));
+  EXPECT_EQ(parse_journal(fs.files[journal]), (PadJournal{kPad, kPad, 6, true, false}));
   pad->write(kTemplate);
   EXPECT_TRUE(pad->commit());
   EXPECT_FALSE(fs.files.count(journal));
@@ -320,8 +300,8 @@ TEST_F(PadFileTest, JournalHoldsTheFormerFileUntilTheCommit) {
   // A new file: the journal says so, and a rollback takes the journal with the file.
   fs.files.erase(kPad);
   pad = open();
-  EXPECT_EQ(parse_journal(fs.files[journal]), (PadJournal{kPad, 0, false, true}));
-  pad->roll_back();
+  EXPECT_EQ(parse_journal(fs.files[journal]), (PadJournal{kPad, kPad, 0, false, true}));
+  EXPECT_TRUE(pad->roll_back());
   EXPECT_FALSE(fs.files.count(journal));
   EXPECT_FALSE(fs.files.count(kPad));
   EXPECT_TRUE(notices.empty());
@@ -336,28 +316,39 @@ TEST_F(PadFileTest, JournalLeftByARunThatDiedIsTakenBackFirst) {
     PadJournal record;
     std::string after;  // after this run's template
   } cases[] = {
-      {"appended", "old\r\n", {kPad, 5, false, false}, "old\r\n" + std::string(kTemplate)},
-      {"over a Ctrl-Z", "old\r\n\x1a", {kPad, 6, true, false}, "old\r\n" + std::string(kTemplate)},
-      {"into a file it created", "", {kPad, 0, false, true}, kTemplate},
+      {"appended", "old\r\n", {kPad, kPad, 5, false, false}, "old\r\n" + std::string(kTemplate)},
+      {"over a Ctrl-Z",
+       "old\r\n\x1a",
+       {kPad, kPad, 6, true, false},
+       "old\r\n" + std::string(kTemplate)},
+      {"into a file it created", "", {kPad, kPad, 0, false, true}, kTemplate},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     notices.clear();
+    fs.files.clear();
     fs.files[kPad] =
         c.before.substr(0, c.record.ctrl_z ? c.before.size() - 1 : c.before.size()) + torn;
     fs.files[journal] = journal_text(c.record);
     EXPECT_TRUE(append(kTemplate));
     EXPECT_EQ(pad_bytes(), c.after);
     EXPECT_FALSE(fs.files.count(journal));
+    // What was cut off is kept beside the file, named from the clock.
+    const std::string kept = "/home/u/NIF.PAD.torn-20261220-140709";
+    EXPECT_EQ(fs.files[kept], torn);
     ASSERT_EQ(notices.size(), 1u);
     EXPECT_EQ(told(notices)[0],
               "replypad: the PAD file '/home/u/NIF.PAD' was put back to its former " +
                   std::to_string(c.record.former_size) +
-                  " bytes: an earlier run ended in the middle of a template");
+                  " bytes: an earlier run ended in the middle of a template; the 14 bytes taken "
+                  "off are kept in '" +
+                  kept + "'");
+    EXPECT_GT(fs.size_limit_lifts, 0);
   }
   // The file the dead run created goes again when this run's append fails too.
+  fs.files.clear();
   fs.files[kPad] = torn;
-  fs.files[journal] = journal_text({kPad, 0, false, true});
+  fs.files[journal] = journal_text({kPad, kPad, 0, false, true});
   fs.write_budget = 3;
   EXPECT_FALSE(append(kTemplate));
   EXPECT_FALSE(fs.files.count(kPad));
@@ -375,23 +366,23 @@ TEST_F(PadFileTest, JournalThatCannotBeTrustedLeavesEverythingAlone) {
   } cases[] = {
       {"damaged", "replypad journal 1\nfile",
        "its journal '/home/u/NIF.PAD-journal' is damaged" + advice},
-      {"of another file", journal_text({"other.pad", 4, false, false}),
+      {"of another file", journal_text({"other.pad", kPad, 4, false, false}),
        "its journal '/home/u/NIF.PAD-journal' is of another file (the PAD file was replaced "
        "since)" +
            advice},
-      {"the file was cut since", journal_text({kPad, 99, false, false}),
+      {"the file was cut since", journal_text({kPad, kPad, 99, false, false}),
        "it is shorter than its journal '/home/u/NIF.PAD-journal' says" + advice},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     fs.files[kPad] = "old\r\ntorn";
     fs.files[journal] = c.journal;
-    EXPECT_EQ(reason(PadFile::open(fs, kPad, notices)), c.reason);
+    EXPECT_EQ(reason(PadFile::open(fs, clock, kPad, notices)), c.reason);
     EXPECT_EQ(pad_bytes(), "old\r\ntorn");
     EXPECT_EQ(fs.files[journal], c.journal);
     EXPECT_FALSE(fs.pad_locked);
     // The check before the question says the same.
-    EXPECT_EQ(reason(check_pad_file(fs, kPad, notices)), c.reason);
+    EXPECT_EQ(reason(check_pad_file(fs, clock, kPad, notices)), c.reason);
   }
   EXPECT_TRUE(notices.empty());
 }
@@ -405,7 +396,7 @@ TEST_F(PadFileTest, EmptyJournalOfARunThatEndedBeforeWritingItGoesWithANotice) {
       "it wrote to the PAD file";
   fs.files[kPad] = "old\r\n\x1a";
   fs.files[journal] = "";
-  EXPECT_TRUE(check_pad_file(fs, kPad, notices));
+  EXPECT_TRUE(check_pad_file(fs, clock, kPad, notices));
   EXPECT_EQ(pad_bytes(), "old\r\n\x1a");
   EXPECT_FALSE(fs.files.count(journal));
   EXPECT_EQ(told(notices), std::vector<std::string>{notice});
@@ -432,23 +423,23 @@ TEST_F(PadFileTest, WithoutRoomForTheJournalTheAppendGoesOnWithAWarning) {
 TEST_F(PadFileTest, CheckBeforeTheQuestionTakesBackOnlyWhatAJournalSays) {
   const std::string journal = journal_path(kPad);
   // No PAD file and no journal, or a PAD file alone: nothing to do, nothing locked or changed.
-  EXPECT_TRUE(check_pad_file(fs, kPad, notices));
+  EXPECT_TRUE(check_pad_file(fs, clock, kPad, notices));
   fs.files[kPad] = "old\r\n";
-  EXPECT_TRUE(check_pad_file(fs, kPad, notices));
+  EXPECT_TRUE(check_pad_file(fs, clock, kPad, notices));
   EXPECT_EQ(pad_bytes(), "old\r\n");
 
   fs.files[kPad] = "old\r\ntorn";
-  fs.files[journal] = journal_text({kPad, 5, false, false});
-  EXPECT_TRUE(check_pad_file(fs, kPad, notices));
+  fs.files[journal] = journal_text({kPad, kPad, 5, false, false});
+  EXPECT_TRUE(check_pad_file(fs, clock, kPad, notices));
   EXPECT_EQ(pad_bytes(), "old\r\n");
   EXPECT_FALSE(fs.files.count(journal));
   EXPECT_EQ(notices.size(), 1u);
 
   // A journal whose PAD file has gone: nothing can be put back, and nothing is created.
   fs.files.erase(kPad);
-  fs.files[journal] = journal_text({kPad, 5, false, false});
+  fs.files[journal] = journal_text({kPad, kPad, 5, false, false});
   EXPECT_EQ(
-      reason(check_pad_file(fs, kPad, notices)),
+      reason(check_pad_file(fs, clock, kPad, notices)),
       "it does not exist, yet its journal '/home/u/NIF.PAD-journal' does; check the end of the "
       "PAD file, then remove '/home/u/NIF.PAD-journal'");
   EXPECT_FALSE(fs.files.count(kPad));

@@ -20,10 +20,14 @@ constexpr const char* kSeparators = "/";
 
 class FakePad : public RandomAccessFile {
  public:
-  FakePad(FakeFileSystem& fs, std::string path) : fs_(fs), path_(std::move(path)) {
-    fs_.pad_locked = true;
+  // `locks`: the PAD file's lock, which only the PAD file itself takes.
+  FakePad(FakeFileSystem& fs, std::string path, bool locks = true)
+      : fs_(fs), path_(std::move(path)), locks_(locks) {
+    if (locks_) fs_.pad_locked = true;
   }
-  ~FakePad() override { fs_.pad_locked = false; }
+  ~FakePad() override {
+    if (locks_) fs_.pad_locked = false;
+  }
 
   Result<std::uint64_t> size() override { return std::uint64_t{data().size()}; }
   Status read_at(std::uint64_t offset, char* buffer, std::size_t count) override {
@@ -37,7 +41,8 @@ class FakePad : public RandomAccessFile {
     if (offset > d.size()) d.resize(offset, '\0');
     std::size_t n = bytes.size();
     const bool grows = offset + n > d.size();
-    if (grows && fs_.write_budget) {
+    // The disk is full for the PAD file: a file made beside it (the torn bytes) still fits.
+    if (grows && fs_.write_budget && locks_) {
       const std::uint64_t room = d.size() + *fs_.write_budget - offset;
       if (n > room) {
         // Like a full disk: what fits lands, then the write fails.
@@ -48,7 +53,7 @@ class FakePad : public RandomAccessFile {
     }
     const std::size_t before = d.size();
     d.replace(offset, std::min(d.size() - offset, n), bytes);
-    if (fs_.write_budget) *fs_.write_budget -= d.size() - before;
+    if (fs_.write_budget && locks_) *fs_.write_budget -= d.size() - before;
     return {};
   }
   Status truncate(std::uint64_t bytes) override {
@@ -61,7 +66,7 @@ class FakePad : public RandomAccessFile {
   }
   // Closing gives up the lock, as closing the descriptor does.
   Status close() override {
-    fs_.pad_locked = false;
+    if (locks_) fs_.pad_locked = false;
     return {};
   }
   std::string identity() override { return path_; }
@@ -70,6 +75,7 @@ class FakePad : public RandomAccessFile {
   std::string& data() { return fs_.files[path_]; }
   FakeFileSystem& fs_;
   std::string path_;
+  bool locks_;
 };
 
 }  // namespace
@@ -77,6 +83,7 @@ class FakePad : public RandomAccessFile {
 Result<std::unique_ptr<ByteSource>> FakeFileSystem::open_for_reading(const std::string& path) {
   auto it = files.find(path);
   if (it == files.end()) return system_error("No such file or directory", ErrorKind::missing);
+  if (unreadable.count(path)) return system_error("Permission denied", ErrorKind::denied);
   return std::unique_ptr<ByteSource>(std::make_unique<MemorySource>(it->second));
 }
 
@@ -86,6 +93,24 @@ Result<OpenedPad> FakeFileSystem::open_pad(const std::string& path, PadOpen how)
   const Created created = files.count(path) ? Created::no : Created::yes;
   files[path];
   return OpenedPad{std::make_unique<FakePad>(*this, path), created};
+}
+
+Result<std::string> FakeFileSystem::read_private_file(const std::string& path,
+                                                      std::size_t max_bytes, const std::string&) {
+  const auto it = files.find(path);
+  if (it == files.end()) return system_error("No such file or directory", ErrorKind::missing);
+  if (const auto refused = untrusted.find(path); refused != untrusted.end())
+    return Error::failure(msg::not_trusted(refused->second));
+  if (it->second.size() > max_bytes)
+    return Error::failure(msg::not_trusted(msg::too_large(max_bytes)));
+  return it->second;
+}
+
+Result<std::unique_ptr<RandomAccessFile>> FakeFileSystem::create_private_file(
+    const std::string& path) {
+  if (files.count(path)) return system_error("File exists");
+  files[path];
+  return std::unique_ptr<RandomAccessFile>(std::make_unique<FakePad>(*this, path, false));
 }
 
 Result<PathKind> FakeFileSystem::path_kind(const std::string& path) {

@@ -109,6 +109,17 @@ class FakeProcessRunner : public ProcessRunner {
 class FakeFileSystem : public FileSystem {
  public:
   Result<std::unique_ptr<ByteSource>> open_for_reading(const std::string& path) override;
+  Result<std::unique_ptr<ByteSource>> open_regular_file(const std::string& path) override {
+    return open_for_reading(path);
+  }
+  Result<std::string> canonical_path(const std::string& path) override {
+    const auto alias = aliases.find(path);
+    return alias == aliases.end() ? path : alias->second;
+  }
+  Result<std::string> read_private_file(const std::string& path, std::size_t max_bytes,
+                                        const std::string& owner_of) override;
+  Result<std::unique_ptr<RandomAccessFile>> create_private_file(const std::string& path) override;
+  void lift_file_size_limit() override { ++size_limit_lifts; }
   Result<OpenedPad> open_pad(const std::string& path, PadOpen how) override;
   Result<PathKind> path_kind(const std::string& path) override;
   Status check_read_write(const std::string& path) override {
@@ -132,9 +143,14 @@ class FakeFileSystem : public FileSystem {
   int case_searches = 0;  // calls of find_ignoring_case(): directory listings on a real system
   std::optional<std::uint64_t> write_budget;  // bytes the PAD file may still take; then "disk full"
   bool fail_sync = false;
-  bool journal_denied = false;      // a new file cannot be made, as in a read-only directory
-  std::set<std::string> read_only;  // files that cannot be opened for writing
-  bool pad_locked = false;          // true while a PadFile holds the lock
+  bool journal_denied = false;       // a new file cannot be made, as in a read-only directory
+  std::set<std::string> read_only;   // files that cannot be opened for writing
+  std::set<std::string> unreadable;  // files that are there but cannot be opened for reading
+  // Files read_private_file refuses, with the reason it gives.
+  std::map<std::string, Message> untrusted;
+  std::map<std::string, std::string> aliases;  // other names of a file, to its canonical path
+  int size_limit_lifts = 0;
+  bool pad_locked = false;  // true while a PadFile holds the lock
   // A file removed after its lock went: a run waiting for the lock could have appended to it.
   bool removed_unlocked = false;
 };

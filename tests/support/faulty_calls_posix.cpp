@@ -137,6 +137,24 @@ const PosixCalls kFaultyCalls{
             return fail_with(e, -1);
           return real().poll(fds, count, timeout_ms);
         },
+    .fstatfs =
+        [](int fd, struct statfs* info) {
+          if (int e = g_active->next_call("fstatfs", g_active->name_of(fd)))
+            return fail_with(e, -1);
+          return real().fstatfs(fd, info);
+        },
+    .statx =
+        [](int directory, const char* path, int flags, unsigned mask, struct statx* info) {
+          const std::string name = *path != '\0' ? base_name(path) : g_active->name_of(directory);
+          if (int e = g_active->next_call("statx", name)) return fail_with(e, -1);
+          return real().statx(directory, path, flags, mask, info);
+        },
+    .realpath =
+        [](const char* path, char* resolved) {
+          if (int e = g_active->next_call("realpath", base_name(path)))
+            return fail_with(e, static_cast<char*>(nullptr));
+          return real().realpath(path, resolved);
+        },
 };
 
 }  // namespace
