@@ -1,9 +1,11 @@
 // Console operations as escape sequences on the terminal port, in the form the display takes.
 #include "console/console.hpp"
 
+#include <algorithm>
 #include <string>
 
 #include "platform/text_encoding.hpp"
+#include "texts/bytes.hpp"
 
 namespace replypad {
 
@@ -17,6 +19,7 @@ constexpr std::string_view kHideCursor = "\x1b[>5h";
 
 constexpr std::string_view kDecShowCursor = "\x1b[?25h";
 constexpr std::string_view kClearRow = "\x1b[2K";
+constexpr std::string_view kClearToEnd = "\x1b[J";
 constexpr std::string_view kReset = "\x1b[0m";
 
 constexpr int kViewerRow = 24;
@@ -26,7 +29,80 @@ bool is_utf8_charset(std::string_view charset) {
   return charset == "UTF-8" || charset == "utf-8" || charset == "UTF8" || charset == "utf8";
 }
 
+bool is_euc_jp_charset(std::string_view charset) {
+  return equal_ignoring_case(charset, "EUC-JP") || equal_ignoring_case(charset, "EUCJP");
+}
+
 bool is_colour(int code) { return (code >= 30 && code <= 37) || (code >= 40 && code <= 47); }
+
+// East Asian wide and full-width: the ranges any CP932 text can turn into (kana, kanji, the
+// full-width forms) and the rest of the CJK blocks. Characters of ambiguous width (Greek, box
+// drawing, "×") take one column, as terminals show them by default.
+bool is_wide(char32_t c) {
+  constexpr char32_t kWide[][2] = {
+      {0x1100, 0x115f}, {0x2e80, 0x303e}, {0x3041, 0x33ff}, {0x3400, 0x4dbf},
+      {0x4e00, 0x9fff}, {0xa000, 0xa4cf}, {0xac00, 0xd7a3}, {0xf900, 0xfaff},
+      {0xfe30, 0xfe4f}, {0xff00, 0xff60}, {0xffe0, 0xffe6}, {0x20000, 0x3fffd},
+  };
+  for (const auto& range : kWide)
+    if (c >= range[0] && c <= range[1]) return true;
+  return false;
+}
+
+struct Character {
+  std::size_t size;  // bytes
+  int columns;
+};
+
+// The character that starts `text` (not empty); a byte that starts none counts as one column.
+Character utf8_character(std::string_view text) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned lead = byte(0);
+  std::size_t size = 0;
+  char32_t c = 0;
+  if (lead >= 0xc2 && lead <= 0xdf) {
+    size = 2;
+    c = lead & 0x1f;
+  } else if (lead >= 0xe0 && lead <= 0xef) {
+    size = 3;
+    c = lead & 0x0f;
+  } else if (lead >= 0xf0 && lead <= 0xf4) {
+    size = 4;
+    c = lead & 0x07;
+  }
+  if (size == 0 || size > text.size()) return {1, 1};
+  for (std::size_t i = 1; i < size; ++i) {
+    if ((byte(i) & 0xc0) != 0x80) return {1, 1};
+    c = (c << 6) | (byte(i) & 0x3f);
+  }
+  return {size, is_wide(c) ? 2 : 1};
+}
+
+Character euc_jp_character(std::string_view text) {
+  const auto lead = static_cast<unsigned char>(text[0]);
+  if (lead == 0x8e && text.size() >= 2) return {2, 1};  // a half-width katakana
+  if (lead == 0x8f && text.size() >= 3) return {3, 2};
+  if (lead >= 0xa1 && lead <= 0xfe && text.size() >= 2) return {2, 2};
+  return {1, 1};
+}
+
+Character next_character(std::string_view text, std::string_view charset) {
+  if (is_utf8_charset(charset)) return utf8_character(text);
+  if (is_euc_jp_charset(charset)) return euc_jp_character(text);
+  // Shift JIS: a double-byte character is two columns, a single byte (half-width katakana too)
+  // one. Any other character set shows the texts one column a byte: the C locale's "?" for
+  // each character, or a set of one byte a character.
+  if (is_shift_jis_charset(charset) && is_sjis_lead_byte(text[0]) && text.size() >= 2)
+    return {2, 2};
+  return {1, 1};
+}
+
+// From the end of a question that took `rows` rows: to the start of its first row, with every
+// row it took cleared.
+std::string clear_rows(int rows) {
+  if (rows <= 1) return "\r" + std::string(kClearRow);
+  return "\r\x1b[" + std::to_string(rows - 1) + "A" + std::string(kClearToEnd);
+}
 
 }  // namespace
 
@@ -46,6 +122,23 @@ ConsoleMode console_mode(const TerminalTraits& traits) {
   else if (is_shift_jis_charset(traits.charset))
     mode.keys = KeyEncoding::shift_jis;
   return mode;
+}
+
+int rows_taken(std::string_view shown, std::string_view charset, int columns) {
+  if (columns <= 0) return 1;
+  int rows = 1;
+  int column = 0;
+  while (!shown.empty()) {
+    const Character c = next_character(shown, charset);
+    shown.remove_prefix(c.size);
+    // A full row keeps the cursor on its last column until a character comes that needs room.
+    if (column > 0 && column + c.columns > columns) {
+      ++rows;
+      column = 0;
+    }
+    column += c.columns;
+  }
+  return rows;
 }
 
 int key_code(std::string_view bytes, KeyEncoding encoding) {
@@ -83,16 +176,15 @@ void Console::set_attribute(int code) {
   update_exit_sequence();
 }
 
-void Console::write_console(std::string_view text) {
-  if (text.empty()) return;
-  if (gathering_) {
-    if (const auto bytes = terminal_.text_bytes(text)) {
-      pending_ += *bytes;
-      return;
-    }
-    send_pending();
+Console::Shown Console::write_console(std::string_view text) {
+  if (text.empty()) return {};
+  if (auto bytes = terminal_.text_bytes(text)) {
+    emit(*bytes);
+    return {std::move(*bytes), terminal_.traits().charset};
   }
+  send_pending();
   terminal_.write_text(text);
+  return {std::string(text), "CP932"};
 }
 
 void Console::emit(std::string_view bytes) {
@@ -118,12 +210,21 @@ int Console::ask_on_bottom_line(std::string_view text, int clear_width) {
     }
     // Only a terminal of today puts the question on the window's last row, wherever that is now.
     if (read.kind == KeyRead::Kind::resized && mode_.screen != Screen::dec) continue;
-    if (mode_.screen == Screen::dec) terminal_.write("\r" + std::string(kClearRow));
+    if (mode_.screen == Screen::dec) {
+      // A stop cleared the question with the exit sequence, and the shell has written after it:
+      // only the cursor's row is ours. After a resize the question is still there, rewrapped to
+      // the new width by some terminals and not by others: the rows of both are cleared.
+      int rows = 1;
+      if (read.kind == KeyRead::Kind::resized)
+        rows = std::max(question_rows_,
+                        rows_taken(question_.bytes, question_.charset, terminal_.window_columns()));
+      terminal_.write(clear_rows(rows));
+    }
     draw_question(text, clear_width);
   }
   // On a terminal nothing stays behind: any later line starts on a clean row.
   if (mode_.interactive && mode_.screen == Screen::dec) {
-    terminal_.write(std::string(kReset) + "\r" + std::string(kClearRow));
+    terminal_.write(std::string(kReset) + clear_rows(question_rows_));
     attribute_set_ = false;
   } else if (mode_.interactive && mode_.screen == Screen::plain) {
     terminal_.write("\r\n");
@@ -153,7 +254,11 @@ void Console::draw_question(std::string_view text, int clear_width) {
       break;
   }
   set_attribute(kQuestionAttribute);
-  write_console(text);
+  question_ = write_console(text);
+  // A question wider than the window wraps, scrolling the rows above it up.
+  question_rows_ = mode_.screen == Screen::dec
+                       ? rows_taken(question_.bytes, question_.charset, terminal_.window_columns())
+                       : 1;
   gathering_ = false;
   send_pending();
   question_showing_ = true;
@@ -192,7 +297,7 @@ void Console::update_exit_sequence() {
     } else if (question_showing_ || attribute_set_) {
       bytes = kReset;
       if (mode_.screen == Screen::dec && question_showing_)
-        bytes.append("\r").append(kClearRow).append(kDecShowCursor);
+        bytes.append(clear_rows(question_rows_)).append(kDecShowCursor);
     }
   }
   terminal_.set_exit_sequence(bytes);

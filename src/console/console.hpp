@@ -26,6 +26,12 @@ struct ConsoleMode {
 
 ConsoleMode console_mode(const TerminalTraits& traits);
 
+// The rows `shown`, text in the character set `charset` (as the C library names it), takes when
+// written from a row's first column in a window `columns` wide (0: not known, taken as one row).
+// An East Asian wide or full-width character counts two columns, and one that would cross the
+// right edge goes to the next row whole, as terminals wrap them.
+int rows_taken(std::string_view shown, std::string_view charset, int columns);
+
 // The key that a key press stands for: its byte; a full-width digit or Y as the ASCII key; any
 // other character typed with an input method as its first byte, which no question accepts.
 int key_code(std::string_view bytes, KeyEncoding encoding);
@@ -51,8 +57,14 @@ class Console {
   void locate(int column, int row);
   // Select-graphic-rendition codes 0, 1, 2, 4, 5, 7, 30-37 and 40-47; any other code resets.
   void set_attribute(int code);
-  // One of the program's Shift JIS texts.
-  void write_console(std::string_view text);
+  // What the display was given of a text, for counting its columns.
+  struct Shown {
+    std::string bytes;
+    std::string_view charset;
+  };
+  // One of the program's Shift JIS texts; returns it in the display's character set, or as it
+  // is (CP932) when the display takes text another way than as bytes.
+  Shown write_console(std::string_view text);
   void draw_question(std::string_view text, int clear_width);
   // Bytes for the display: gathered while a question is drawn, else written at once.
   void emit(std::string_view bytes);
@@ -67,6 +79,9 @@ class Console {
   bool editor_running_ = false;
   bool gathering_ = false;
   std::string pending_;
+  // On a terminal of today: the question as drawn last, and the rows it took then.
+  Shown question_;
+  int question_rows_ = 1;
 };
 
 }  // namespace replypad

@@ -1,5 +1,5 @@
-// Ctrl-C and termination requests: the terminal is put back before the run ends, and a PAD
-// append that they cut short is taken back first.
+// Ctrl-C, Ctrl-\ and termination requests: the terminal is put back before the run ends, and a
+// PAD append that they cut short is taken back first.
 #pragma once
 
 namespace replypad {

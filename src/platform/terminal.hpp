@@ -24,9 +24,14 @@ enum class KeyEncoding { single_byte, utf8, shift_jis };
 
 struct KeyRead {
   enum class Kind {
-    key,        // `bytes` holds one key press
-    resized,    // the window changed size while waiting: draw the question again
-    continued,  // the program was stopped (Ctrl-Z) and has been continued: draw it again
+    // `bytes` holds one key press.
+    key,
+    // The window changed size while waiting, or the program was continued without having
+    // stopped itself: the question is still shown where it was; draw it again.
+    resized,
+    // The program stopped itself (Ctrl-Z), the display tidied with the exit sequence for the
+    // shell, and has been continued: draw the question again.
+    continued,
   };
   Kind kind = Kind::key;
   // One byte; or, on a terminal, a whole character of the encoding or an escape sequence.
@@ -49,6 +54,8 @@ class Terminal {
   virtual KeyRead read_key(KeyEncoding encoding) = 0;
   // The window's height in rows; 0 when it is not known.
   virtual int window_rows() = 0;
+  // The window's width in columns, where a line wraps; 0 when it is not known.
+  virtual int window_columns() = 0;
   // Bytes that leave the display tidy if the program is ended or stopped by a signal now (at
   // most 120); empty for none.
   virtual void set_exit_sequence(std::string_view bytes) = 0;

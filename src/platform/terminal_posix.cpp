@@ -37,6 +37,7 @@ volatile sig_atomic_t g_exit_length = 0;
 int g_wake_read = -1;
 int g_wake_write = -1;
 volatile sig_atomic_t g_continued = 0;
+volatile sig_atomic_t g_stopped = 0;  // the stop handler wrote the exit sequence meanwhile
 
 // Bytes of a key sequence (ESC [ A ...) or of one character arrive together; what follows within
 // this time belongs to the same key.
@@ -84,6 +85,7 @@ extern "C" void on_stop(int signal_number) {
   const int saved = errno;
   const bool was_raw = g_modes_changed != 0;
   restore_terminal();
+  g_stopped = 1;
   if (was_raw) g_modes_changed = 1;  // the key read still waits; SIGCONT brings raw mode back
   ::signal(signal_number, SIG_DFL);
   sigset_t stop;
@@ -231,6 +233,12 @@ class SystemTerminal : public Terminal {
     return size.ws_row;
   }
 
+  int window_columns() override {
+    struct winsize size {};
+    if (::ioctl(kStdout, TIOCGWINSZ, &size) != 0) return 0;
+    return size.ws_col;
+  }
+
   void set_exit_sequence(std::string_view bytes) override {
     g_exit_length = 0;
     const std::size_t n = std::min(bytes.size(), kExitSequenceMax);
@@ -244,6 +252,7 @@ class SystemTerminal : public Terminal {
     // The question has just been drawn, in single-key mode: what came before is answered.
     if (g_wake_read >= 0) drain_wake_pipe();
     g_continued = 0;
+    g_stopped = 0;
     for (;;) {
       pollfd waiting[2] = {{kStdin, POLLIN, 0}, {g_wake_read, POLLIN, 0}};
       const nfds_t count = g_wake_read >= 0 ? 2 : 1;
@@ -257,7 +266,10 @@ class SystemTerminal : public Terminal {
         result.kind = KeyRead::Kind::resized;
         if (g_continued) {
           g_continued = 0;
-          result.kind = KeyRead::Kind::continued;
+          // Continued after a SIGSTOP, or with no stop at all, the question was never tidied
+          // away: that reads as a resize.
+          if (g_stopped) result.kind = KeyRead::Kind::continued;
+          g_stopped = 0;
           ::tcsetattr(kStdin, TCSANOW, &g_raw_modes);
         }
         return result;

@@ -169,6 +169,13 @@ class SystemTerminal : public Terminal {
     return info.srWindow.Bottom - info.srWindow.Top + 1;
   }
 
+  int window_columns() override {
+    // Lines wrap at the screen buffer's width, which may be wider than the window.
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    if (!GetConsoleScreenBufferInfo(standard_output(), &info)) return 0;
+    return info.dwSize.X;
+  }
+
   void set_exit_sequence(std::string_view bytes) override {
     AcquireSRWLockExclusive(&g_exit_lock);
     g_exit_length = std::min(bytes.size(), kExitSequenceMax);

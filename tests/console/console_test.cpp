@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "support/fakes.hpp"
 
@@ -146,6 +147,105 @@ TEST(BottomLineQuestion, IsDrawnAgainAfterAStopOrOnANewLastRow) {
     Console console(terminal);
     EXPECT_EQ(console.ask_on_bottom_line("q", 2), kKeyEnter);
     EXPECT_EQ(terminal.output, c.output);
+  }
+}
+
+TEST(RowsTaken, CountsWideCharactersAsTwoColumnsAndWrapsThemWhole) {
+  struct Case {
+    const char* name;
+    std::string shown;
+    const char* charset;
+    int columns;
+    int rows;
+  };
+  const std::string menu = "０．レスポンス　１．新発言　２．メ－ル：";  // 20 wide, 40 columns
+  const Case cases[] = {
+      {"fits", menu, "UTF-8", 80, 1},
+      {"a full row keeps the cursor on it", menu, "UTF-8", 40, 1},
+      {"one column short", menu, "UTF-8", 39, 2},
+      {"half the width", menu, "UTF-8", 20, 2},
+      {"nine to a row", menu, "UTF-8", 19, 3},
+      // Three to a row, the seventh column left empty: seven rows, where 40 / 7 would say six.
+      {"a wide character that would cross the edge goes whole", menu, "utf8", 7, 7},
+      {"ASCII", std::string(31, 'x'), "UTF-8", 30, 2},
+      {"half-width katakana are narrow", "ｱｲｳｴｵ", "UTF-8", 5, 1},
+      {"ambiguous width counts one", "×××", "UTF-8", 3, 1},
+      {"bytes that are no UTF-8 count one each", "\x82P\xff", "UTF-8", 3, 1},
+      // Shift JIS: two columns a double-byte character, one a single byte.
+      {"Shift JIS", "\x82\xa0\x82\xa0\x82\xa0", "SHIFT_JIS", 5, 2},
+      {"Shift JIS half-width katakana", "\xb1\xb2\xb3", "CP932", 3, 1},
+      {"EUC-JP", "\xa4\xa2\xa4\xa2\xa4\xa2", "EUC-JP", 5, 2},
+      {"EUC-JP half-width katakana", "\x8e\xb1\x8e\xb2\x8e\xb3", "EUC-JP", 3, 1},
+      {"the C locale's question marks", std::string(20, '?'), "ANSI_X3.4-1968", 20, 1},
+      {"width not known", menu, "UTF-8", 0, 1},
+      {"nothing", "", "UTF-8", 30, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(rows_taken(c.shown, c.charset, c.columns), c.rows);
+  }
+}
+
+// A question wider than the window, on a terminal of today: every row it took is cleared when it
+// is answered, redrawn after a resize, or left by a signal; after a stop the exit sequence has
+// cleared it and the shell has written below, so the redraw clears the cursor's row alone.
+TEST(BottomLineQuestion, WrappedOntoSeveralRowsIsClearedWhole) {
+  using Kind = KeyRead::Kind;
+  struct Case {
+    const char* name;
+    int columns, columns_after_resize;
+    std::vector<KeyRead> presses;
+    std::string output;
+    std::vector<std::string> exit_while_waiting;  // at each read
+  };
+  const std::string menu = "０．レスポンス　１．新発言　２．メ－ル：";
+  const std::string drawn = "\x1b[10;1H\x1b[2K\x1b[32m" + menu;
+  const std::string two_rows = "\r\x1b[1A\x1b[J";
+  const std::string exit_two = "\x1b[0m" + two_rows + "\x1b[?25h";
+  const std::string exit_one = "\x1b[0m\r\x1b[2K\x1b[?25h";
+  const Case cases[] = {
+      {"answered", 30, 0, {{Kind::key, "1"}}, drawn + "\x1b[0m" + two_rows, {exit_two}},
+      {"three rows",
+       19,
+       0,
+       {{Kind::key, "1"}},
+       drawn + "\x1b[0m\r\x1b[2A\x1b[J",
+       {"\x1b[0m\r\x1b[2A\x1b[J\x1b[?25h"}},
+      // Rewrapped into one row or not, both rows go.
+      {"window widened",
+       30,
+       60,
+       {{Kind::resized, ""}, {Kind::key, "1"}},
+       drawn + two_rows + drawn + "\x1b[0m\r\x1b[2K",
+       {exit_two, exit_one}},
+      {"window narrowed",
+       60,
+       30,
+       {{Kind::resized, ""}, {Kind::key, "1"}},
+       drawn + two_rows + drawn + "\x1b[0m" + two_rows,
+       {exit_one, exit_two}},
+      {"stopped and continued",
+       30,
+       0,
+       {{Kind::continued, ""}, {Kind::key, "1"}},
+       drawn + "\r\x1b[2K" + drawn + "\x1b[0m" + two_rows,
+       {exit_two, exit_two}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::FakeTerminal terminal;
+    terminal.fake_traits = {true, "UTF-8", "xterm", false};
+    terminal.rows = terminal.rows_after_resize = 10;
+    terminal.columns = c.columns;
+    terminal.columns_after_resize = c.columns_after_resize;
+    terminal.presses.assign(c.presses.begin(), c.presses.end());
+    Console console(terminal);
+    EXPECT_EQ(console.ask_on_bottom_line(menu, 74), '1');
+    EXPECT_EQ(terminal.output, c.output);
+    ASSERT_EQ(terminal.read_with.size(), c.exit_while_waiting.size());
+    for (std::size_t i = 0; i < c.exit_while_waiting.size(); ++i)
+      EXPECT_EQ(terminal.read_with[i].exit_sequence, c.exit_while_waiting[i]) << "read " << i;
+    EXPECT_EQ(terminal.exit_sequence, "");
   }
 }
 

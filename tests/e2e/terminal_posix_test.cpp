@@ -1,9 +1,13 @@
 // The program on a real terminal: Enter is CR; the question speaks the terminal's character set
-// on the window's last row and leaves nothing behind; Ctrl-C, termination, Ctrl-Z and resizing
-// leave the terminal as it was; a character typed with an input method is one key.
+// on the window's last row and leaves nothing behind, however many rows it wraps onto; every
+// signal that ends the run, Ctrl-Z and resizing leave the terminal as it was, and a signal during
+// the append takes it back; a character typed with an input method is one key.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <termios.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <map>
@@ -27,8 +31,32 @@ const std::string kRtbMenu = "０．レスポンス　１．新発言　２．�
 const std::string kTidy = "\x1b[0m\r\x1b[2K";                 // after the key: the row cleared
 const std::string kTidyOnExit = "\x1b[0m\r\x1b[2K\x1b[?25h";  // when a signal ends the run
 
+// The RTB menu in a window 30 columns wide takes two rows; these clear both from its end.
+const std::string kClearTwoRows = "\r\x1b[1A\x1b[J";
+const std::string kTidyTwoRows = "\x1b[0m" + kClearTwoRows;
+const std::string kTidyTwoRowsOnExit = kTidyTwoRows + "\x1b[?25h";
+
 std::string question_at(int row, const std::string& text) {
   return "\x1b[" + std::to_string(row) + ";1H\x1b[2K\x1b[32m" + text;
+}
+
+// The signals that end a run, as the user or another program sends them.
+struct Ending {
+  const char* name;
+  int signal_number;
+  const char* key;  // typed on the terminal; nullptr: sent with kill()
+};
+constexpr Ending kEndings[] = {
+    {"Ctrl-C", SIGINT, "\x03"},    {"Ctrl-\\", SIGQUIT, "\x1c"},  {"SIGINT", SIGINT, nullptr},
+    {"SIGTERM", SIGTERM, nullptr}, {"SIGHUP", SIGHUP, nullptr},   {"SIGQUIT", SIGQUIT, nullptr},
+    {"SIGUSR1", SIGUSR1, nullptr}, {"SIGUSR2", SIGUSR2, nullptr}, {"SIGALRM", SIGALRM, nullptr},
+};
+
+void end_with(TerminalChild& child, const Ending& ending) {
+  if (ending.key)
+    child.send(ending.key);
+  else
+    kill(child.pid(), ending.signal_number);
 }
 
 class OnTerminal : public ::testing::Test {
@@ -76,27 +104,64 @@ TEST_F(OnTerminal, EnterReadsAsCarriageReturnAndModesComeBack) {
   EXPECT_EQ(local_modes(child.master()) & (ICANON | ECHO), before & (ICANON | ECHO));
 }
 
-TEST_F(OnTerminal, InterruptAtThePromptRestoresTheTerminalAndWritesNothing) {
-  struct Case {
-    const char* name;
-    void (*interrupt)(TerminalChild&);
-    int status;
+TEST_F(OnTerminal, EndingSignalAtThePromptRestoresTheTerminalAndWritesNothing) {
+  struct Window {
+    unsigned short rows, columns;
+    std::string tidy;  // what the signal writes after the question
   };
-  for (const auto& [name, interrupt, status] : {
-           Case{"Ctrl-C", [](TerminalChild& c) { c.send("\x03"); }, 130},
-           Case{"SIGTERM", [](TerminalChild& c) { kill(c.pid(), SIGTERM); }, 128 + SIGTERM},
-           Case{"SIGHUP", [](TerminalChild& c) { kill(c.pid(), SIGHUP); }, 128 + SIGHUP},
-       }) {
-    SCOPED_TRACE(name);
+  for (const auto& [rows, columns, tidy] :
+       {Window{24, 80, kTidyOnExit}, Window{10, 30, kTidyTwoRowsOnExit}}) {
+    for (const Ending& ending : kEndings) {
+      SCOPED_TRACE(std::string(ending.name) + " in " + std::to_string(columns) + " columns");
+      ChildOptions case_options = options;
+      case_options.rows = rows;
+      case_options.columns = columns;
+      TerminalChild child(case_options);
+      const tcflag_t before = ICANON | ECHO;  // how a new terminal starts; later, it may be raw
+      wait_for_raw_mode(child.master());
+      end_with(child, ending);
+      const ChildResult result = child.wait();
+      EXPECT_EQ(result.exit_status, 128 + ending.signal_number);
+      EXPECT_FALSE(fs::exists(dir.path() / "reply.pad"));
+      EXPECT_EQ(local_modes(child.master()) & (ICANON | ECHO), before & (ICANON | ECHO));
+      EXPECT_EQ(result.stdout_bytes, question_at(rows, kRtbMenu) + tidy);
+    }
+  }
+}
+
+// The article a FIFO that sends its header and then nothing: the append waits for its body until
+// the signal comes, and must then be taken back.
+TEST_F(OnTerminal, EndingSignalDuringTheAppendTakesItBack) {
+  const fs::path fifo = dir.path() / "endless";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  options.argv[3] = "endless";
+  write_file(dir.path() / "QKRTB.CTL", "PAD:ON\r\nINYOU:> \r\nSANSYO:ON\r\n");  // quoted whole
+  const fs::path journal = dir.path() / "reply.pad-journal";
+  for (const Ending& ending : kEndings) {
+    SCOPED_TRACE(ending.name);
+    write_file(dir.path() / "reply.pad", "years of replies\r\n");
+    fs::remove(journal);  // each round on its own, even after one that failed
+    // Read and write: the open does not wait for a reader, and the program never reads the end.
+    const int writer = open(fifo.c_str(), O_RDWR);
+    ASSERT_GE(writer, 0);
+    const std::string header = "Subject : endless\r\n";
+    ASSERT_EQ(write(writer, header.data(), header.size()), static_cast<ssize_t>(header.size()));
     TerminalChild child(options);
-    const tcflag_t before = ICANON | ECHO;  // how a new terminal starts; read later, it may be raw
     wait_for_raw_mode(child.master());
-    interrupt(child);
+    child.send("0");
+    for (int i = 0; i < 400 && !fs::exists(journal); ++i) usleep(5000);
+    EXPECT_TRUE(fs::exists(journal)) << "the append never began";
+    end_with(child, ending);
     const ChildResult result = child.wait();
-    EXPECT_EQ(result.exit_status, status);
-    EXPECT_FALSE(fs::exists(dir.path() / "reply.pad"));
-    EXPECT_EQ(local_modes(child.master()) & (ICANON | ECHO), before & (ICANON | ECHO));
-    EXPECT_EQ(result.stdout_bytes, question_at(24, kRtbMenu) + kTidyOnExit);
+    close(writer);
+    EXPECT_EQ(result.exit_status, 128 + ending.signal_number);
+    EXPECT_EQ(pad(), "years of replies\r\n");
+    EXPECT_FALSE(fs::exists(journal));
+    EXPECT_EQ(local_modes(child.master()) & (ICANON | ECHO), tcflag_t{ICANON | ECHO});
+    // The question's raw mode is over: the terminal itself echoes a typed key, as ^C.
+    const std::string echo =
+        ending.key ? std::string{'^', static_cast<char>(*ending.key + '@')} : "";
+    EXPECT_EQ(result.stdout_bytes, question_at(24, kRtbMenu) + kTidy + echo + "\x1b[0m");
   }
 }
 
@@ -150,6 +215,37 @@ TEST_F(OnTerminal, QuestionFollowsTheWindowsLastRow) {
   EXPECT_TRUE(response_written());
   const std::string redrawn = question_at(40, kRtbMenu) + "\r\x1b[2K" + question_at(30, kRtbMenu);
   EXPECT_EQ(result.stdout_bytes.substr(0, redrawn.size()), redrawn);
+}
+
+// In a window narrower than the question, it wraps onto two rows, scrolling the screen: both go
+// when it is answered, before it is drawn again after a resize (whether the terminal rewraps it or
+// not) or a continue without a stop, and when Ctrl-Z stops the run; the redraw after a stop clears
+// the cursor's row alone, as the shell may have written above it.
+TEST_F(OnTerminal, WrappedQuestionIsClearedWhole) {
+  options.rows = 10;
+  options.columns = 30;
+  TerminalChild child(options);
+  const std::string drawn = question_at(10, kRtbMenu);
+  std::string expected = drawn;
+  child.read_until(expected);
+  wait_for_raw_mode(child.master());
+  child.resize(10, 60);  // one row now, or still two
+  expected += kClearTwoRows + drawn;
+  child.read_until(expected);
+  child.resize(10, 30);  // two rows now, or still one
+  expected += kClearTwoRows + drawn;
+  child.read_until(expected);
+  kill(child.pid(), SIGTSTP);
+  expected += kTidyTwoRowsOnExit + "\r\x1b[2K" + drawn;
+  child.read_until(expected);
+  kill(child.pid(), SIGCONT);
+  expected += kClearTwoRows + drawn;
+  child.read_until(expected);
+  wait_for_raw_mode(child.master());
+  child.send("\x1b");
+  const ChildResult result = child.wait();
+  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_EQ(result.stdout_bytes, expected + kTidyTwoRows + "\x1b[0m");
 }
 
 TEST_F(OnTerminal, PlainTerminalsAndNoColour) {

@@ -51,16 +51,22 @@ class FakeTerminal : public Terminal {
     if (presses.empty()) return {KeyRead::Kind::key, std::string(1, kKeyEscape)};
     KeyRead next = presses.front();
     presses.pop_front();
-    if (next.kind == KeyRead::Kind::resized) rows = rows_after_resize;
+    if (next.kind == KeyRead::Kind::resized) {
+      rows = rows_after_resize;
+      columns = columns_after_resize;
+    }
     return next;
   }
   int window_rows() override { return rows; }
+  int window_columns() override { return columns; }
   void set_exit_sequence(std::string_view bytes) override { exit_sequence = bytes; }
 
   TerminalTraits fake_traits;
   std::deque<KeyRead> presses;
   int rows = 0;
   int rows_after_resize = 0;  // the window's height once a resize has been read
+  int columns = 0;
+  int columns_after_resize = 0;
   std::string output;
   int writes = 0;  // calls of write() and write_text()
   std::string exit_sequence;
