@@ -199,13 +199,17 @@ void Console::send_pending() {
   pending_.clear();
 }
 
-int Console::ask_on_bottom_line(std::string_view text, int clear_width) {
+Result<int> Console::ask_on_bottom_line(std::string_view text, int clear_width) {
   draw_question(text, clear_width);
-  int key = 0;
+  Result<int> key = 0;
   for (;;) {
     const KeyRead read = terminal_.read_key(mode_.keys);
     if (read.kind == KeyRead::Kind::key) {
       key = key_code(read.bytes, mode_.keys);
+      break;
+    }
+    if (read.kind == KeyRead::Kind::failed) {
+      key = Error::failure(msg::cannot_read_key(msg::system(read.bytes)));
       break;
     }
     // Only a terminal of today puts the question on the window's last row, wherever that is now.

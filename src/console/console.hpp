@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/terminal.hpp"
+#include "texts/result.hpp"
 
 namespace replypad {
 
@@ -44,7 +45,8 @@ class Console {
   // viewer's console), and returns the key the user answers with. On a terminal the row is
   // cleared again once the key is read; on the viewer's console the attribute stays green
   // until end_of_run().
-  int ask_on_bottom_line(std::string_view text, int clear_width);
+  // A key that cannot be read is an error, not a cancel: the user did not say no.
+  Result<int> ask_on_bottom_line(std::string_view text, int clear_width);
 
   // The cursor (and the viewer's function-key line) shown while the editor runs, hidden after.
   void before_editor();

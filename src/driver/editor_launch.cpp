@@ -103,11 +103,12 @@ std::string fill_in(std::string_view text, const RunState& state, long line, Bra
       text.remove_prefix(close + 1);
       continue;
     }
+    // A name never reaches the editor as an option: "-S" would have vim run the article.
     if (text.starts_with("{pad}")) {
-      filled += quote_argument(state.pad_path);
+      filled += quote_argument(argument_path(state.pad_path));
       text.remove_prefix(5);
     } else if (text.starts_with("{article}")) {
-      filled += quote_argument(state.article_path);
+      filled += quote_argument(argument_path(state.article_path));
       text.remove_prefix(9);
     } else if (text.starts_with("{line}")) {
       filled += std::to_string(line);

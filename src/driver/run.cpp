@@ -163,8 +163,9 @@ int run(const std::vector<std::string>& args, Services& services, TextOut& outpu
   if (const Status read = read_settings(run, host); !read) return fail(run, read.error());
 
   if (run.profile.batch_mode) {
-    const int key = run.console.ask_on_bottom_line(kBatchPrompt, 78);
-    if (key != 'Y' && key != 'y') return 0;
+    const Result<int> key = run.console.ask_on_bottom_line(kBatchPrompt, 78);
+    if (!key) return fail(run, key.error());
+    if (*key != 'Y' && *key != 'y') return 0;
   }
 
   if (const Status found = find_template_lines(run, host); !found) return fail(run, found.error());

@@ -17,7 +17,7 @@ Result<std::size_t> MemorySource::read(char* buffer, std::size_t capacity) {
   return n;
 }
 
-Result<std::string> read_whole(ByteSource& source) {
+Result<std::string> read_whole(ByteSource& source, std::size_t max_bytes) {
   std::string bytes;
   for (;;) {
     const std::size_t before = bytes.size();
@@ -26,6 +26,7 @@ Result<std::string> read_whole(ByteSource& source) {
     if (!n) return n.error();
     bytes.resize(before + *n);
     if (*n == 0) return bytes;
+    if (bytes.size() > max_bytes) return Error::failure(msg::too_large(max_bytes));
   }
 }
 

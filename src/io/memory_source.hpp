@@ -8,6 +8,9 @@
 
 namespace replypad {
 
+// The most a control file or a title file may hold.
+inline constexpr std::size_t kControlFileMax = 1024 * 1024;
+
 // Bytes in memory, read like a file.
 class MemorySource : public ByteSource {
  public:
@@ -19,7 +22,9 @@ class MemorySource : public ByteSource {
   std::size_t at_ = 0;
 };
 
-// Everything `source` holds; a read that fails part way is an error, not a shorter file.
-Result<std::string> read_whole(ByteSource& source);
+// Everything `source` holds; a read that fails part way is an error, not a shorter file. More
+// than `max_bytes` is an error too: a control file is small, and one that is not (a link to
+// /dev/zero) must not take all the memory.
+Result<std::string> read_whole(ByteSource& source, std::size_t max_bytes = kControlFileMax);
 
 }  // namespace replypad

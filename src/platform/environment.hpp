@@ -23,4 +23,8 @@ std::string directory_prefix(std::string_view directory);
 // The directory part of `path` including its final separator; empty for a bare name.
 std::string directory_of(std::string_view path);
 
+// `path` as a program's argument that no program takes for an option: a relative name that
+// begins with "-" gets the current directory's prefix ("./-S", ".\-S").
+std::string argument_path(std::string_view path);
+
 }  // namespace replypad

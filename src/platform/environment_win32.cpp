@@ -83,6 +83,11 @@ std::string directory_of(std::string_view path) {
   return std::string(path.substr(0, end));
 }
 
+std::string argument_path(std::string_view path) {
+  if (path.starts_with('-')) return ".\\" + std::string(path);
+  return std::string(path);
+}
+
 std::unique_ptr<Environment> make_system_environment() {
   return std::make_unique<SystemEnvironment>();
 }

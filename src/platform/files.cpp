@@ -4,7 +4,7 @@
 namespace replypad {
 
 Result<FoundFile> open_if_there(FileSystem& files, const std::string& path) {
-  Result<std::unique_ptr<ByteSource>> source = files.open_for_reading(path);
+  Result<std::unique_ptr<ByteSource>> source = files.open_regular_file(path);
   if (source) return FoundFile{std::move(*source), path};
   if (source.error().kind == ErrorKind::missing) return FoundFile{};
   // Denied: the file itself, or only a directory on the way? Only a file that is there counts.

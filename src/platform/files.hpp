@@ -106,8 +106,9 @@ struct FoundFile {
   std::string path;
 };
 
-// Opens `path` for reading; no source when no file is there (a directory on the way that cannot
-// be searched hides none). A file that is there but cannot be read is an error.
+// Opens `path`, a control file, for reading; no source when no file is there (a directory on the
+// way that cannot be searched hides none). A file that is there but cannot be read, or that is no
+// regular file (a FIFO, a device), is an error.
 Result<FoundFile> open_if_there(FileSystem& files, const std::string& path);
 
 // The same, and failing that the same name in another letter case.

@@ -372,12 +372,14 @@ class SystemFileSystem : public FileSystem {
     const int fd = open_path(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) return from_errno(errno);
     struct stat info {};
-    if (stat_fd(fd, info) != 0 || !S_ISREG(info.st_mode)) {
-      const Error error = S_ISDIR(info.st_mode)    ? from_errno(EISDIR)
-                          : !S_ISREG(info.st_mode) ? Error::failure(msg::not_regular_file())
-                                                   : from_errno(errno);
+    if (stat_fd(fd, info) != 0) {
+      const Error error = from_errno(errno);
       close_fd(fd);
       return error;
+    }
+    if (!S_ISREG(info.st_mode)) {
+      close_fd(fd);
+      return S_ISDIR(info.st_mode) ? from_errno(EISDIR) : Error::failure(msg::not_regular_file());
     }
     return std::unique_ptr<ByteSource>(std::make_unique<FdSource>(fd, false));
   }

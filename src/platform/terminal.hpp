@@ -32,6 +32,9 @@ struct KeyRead {
     // The program stopped itself (Ctrl-Z), the display tidied with the exit sequence for the
     // shell, and has been continued: draw the question again.
     continued,
+    // Reading failed (not the end of input, which reads as ESC): `bytes` holds the system's
+    // words for why.
+    failed,
   };
   Kind kind = Kind::key;
   // One byte; or, on a terminal, a whole character of the encoding or an escape sequence.

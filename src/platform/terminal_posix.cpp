@@ -125,22 +125,37 @@ void install_terminal_signals() {
   ::sigaction(SIGTSTP, &action, nullptr);
 }
 
-// Reads one byte, waiting at most `timeout_ms` (-1: for ever); -1 at the end of input, on an
-// error or when the time is up.
+constexpr int kNoByte = -1;      // the end of input, or the time is up
+constexpr int kReadFailed = -2;  // errno says why
+
+// Reads one byte, waiting at most `timeout_ms` (-1: for ever).
 int read_byte(int timeout_ms) {
   for (;;) {
     if (timeout_ms >= 0) {
       pollfd pending{kStdin, POLLIN, 0};
       const int ready = ::poll(&pending, 1, timeout_ms);
       if (ready < 0 && errno == EINTR) continue;
-      if (ready <= 0) return -1;
+      if (ready <= 0) return kNoByte;
     }
     unsigned char byte = 0;
     const ssize_t n = ::read(kStdin, &byte, 1);
     if (n == 1) return byte;
     if (n < 0 && errno == EINTR) continue;
-    return -1;
+    return n == 0 ? kNoByte : kReadFailed;
   }
+}
+
+// The key of a first byte read: ESC at the end of input (the user can no longer answer), a
+// failure for a read that failed.
+KeyRead first_key(int byte) {
+  KeyRead result;
+  if (byte == kReadFailed) {
+    result.kind = KeyRead::Kind::failed;
+    result.bytes = std::strerror(errno);
+    return result;
+  }
+  result.bytes.push_back(static_cast<char>(byte < 0 ? kKeyEscape : byte));
+  return result;
 }
 
 void drain_key_sequence() {
@@ -210,9 +225,7 @@ class SystemTerminal : public Terminal {
     struct termios modes;
     if (::tcgetattr(kStdin, &modes) != 0) {
       // Not a terminal: one byte a key.
-      const int byte = read_byte(-1);
-      result.bytes.push_back(static_cast<char>(byte < 0 ? kKeyEscape : byte));
-      return result;
+      return first_key(read_byte(-1));
     }
     g_saved_modes = modes;
     modes.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
@@ -258,8 +271,7 @@ class SystemTerminal : public Terminal {
       const nfds_t count = g_wake_read >= 0 ? 2 : 1;
       if (::poll(waiting, count, -1) < 0) {
         if (errno == EINTR) continue;
-        result.bytes.push_back(static_cast<char>(kKeyEscape));
-        return result;
+        return first_key(kReadFailed);
       }
       if (count == 2 && (waiting[1].revents & POLLIN)) {
         drain_wake_pipe();
@@ -277,10 +289,7 @@ class SystemTerminal : public Terminal {
       if (waiting[0].revents != 0) break;
     }
     const int first = read_byte(-1);
-    if (first < 0) {
-      result.bytes.push_back(static_cast<char>(kKeyEscape));  // the user can no longer answer
-      return result;
-    }
+    if (first < 0) return first_key(first);
     result.bytes.push_back(static_cast<char>(first));
     if (first == kKeyEscape) {
       drain_key_sequence();  // an arrow or function key is one key, not ESC and more

@@ -146,8 +146,15 @@ class SystemTerminal : public Terminal {
       KeyRead result;
       unsigned char byte = 0;
       DWORD n = 0;
-      const bool got = ReadFile(in, &byte, 1, &n, nullptr) && n == 1;
-      result.bytes.push_back(got ? static_cast<char>(byte) : static_cast<char>(kKeyEscape));
+      const bool read = ReadFile(in, &byte, 1, &n, nullptr);
+      const DWORD error = read ? ERROR_SUCCESS : GetLastError();
+      if (!read && error != ERROR_BROKEN_PIPE && error != ERROR_HANDLE_EOF) {
+        result.kind = KeyRead::Kind::failed;
+        result.bytes = "error " + std::to_string(error);
+        return result;
+      }
+      result.bytes.push_back(read && n == 1 ? static_cast<char>(byte)
+                                            : static_cast<char>(kKeyEscape));
       return result;
     }
     // Key by key without echo; Ctrl-C stays an event (ENABLE_PROCESSED_INPUT as the user has
@@ -191,7 +198,8 @@ class SystemTerminal : public Terminal {
       INPUT_RECORD record{};
       DWORD count = 0;
       if (!ReadConsoleInputW(in, &record, 1, &count)) {
-        result.bytes.push_back(static_cast<char>(kKeyEscape));  // the user can no longer answer
+        result.kind = KeyRead::Kind::failed;
+        result.bytes = "error " + std::to_string(GetLastError());
         return result;
       }
       if (count == 0) continue;

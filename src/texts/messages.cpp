@@ -287,6 +287,10 @@ Message appending_without_journal(std::string_view journal, const Message& reaso
       {name(journal), reason});
 }
 
+Message cannot_read_key(const Message& reason) {
+  return Message::form(N_("cannot read the answer to the question: {1}"), {reason});
+}
+
 Message no_editor_set(std::string_view pad_path) {
   return Message::form(N_("no editor is set (EDIT:, VISUAL, EDITOR); the template is in '{1}'"),
                        {name(pad_path)});

@@ -101,6 +101,9 @@ Message rollback_unfinished(const Message& reason, std::string_view journal,
                             std::string_view pad_path);
 Message appending_without_journal(std::string_view journal, const Message& reason);
 
+// The question.
+Message cannot_read_key(const Message& reason);
+
 // The editor.
 Message no_editor_set(std::string_view pad_path);
 Message cannot_start(std::string_view program, const Message& reason);

@@ -31,8 +31,9 @@ Result<TemplateOutcome> write_template(Run& run, TemplateWriter& writer) {
   }
   if (!*question) return TemplateOutcome::written;
 
-  const int key = run.console.ask_on_bottom_line((*question)->text, kQuestionClearWidth);
-  const std::optional<int> choice = chosen_reply(**question, key);
+  const Result<int> key = run.console.ask_on_bottom_line((*question)->text, kQuestionClearWidth);
+  if (!key) return key.error();
+  const std::optional<int> choice = chosen_reply(**question, *key);
   if (!choice) return TemplateOutcome::cancelled;
 
   // Only now: a cancelled question leaves the PAD file as it was, not even created.

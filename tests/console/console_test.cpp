@@ -110,7 +110,7 @@ TEST(BottomLineQuestion, IsDrawnAsTheDisplayTakesIt) {
     terminal.fake_traits = c.traits;
     terminal.rows = c.rows;
     Console console(terminal);
-    EXPECT_EQ(console.ask_on_bottom_line(text, 74), '1');
+    EXPECT_EQ(*console.ask_on_bottom_line(text, 74), '1');
     EXPECT_EQ(terminal.output, c.output);
     ASSERT_EQ(terminal.read_with.size(), 1u);
     EXPECT_EQ(terminal.read_with[0].exit_sequence, c.exit_while_waiting);
@@ -145,7 +145,7 @@ TEST(BottomLineQuestion, IsDrawnAgainAfterAStopOrOnANewLastRow) {
     terminal.rows_after_resize = 20;
     terminal.presses = {{Kind::resized, ""}, {Kind::continued, ""}, {Kind::key, "\r"}};
     Console console(terminal);
-    EXPECT_EQ(console.ask_on_bottom_line("q", 2), kKeyEnter);
+    EXPECT_EQ(*console.ask_on_bottom_line("q", 2), kKeyEnter);
     EXPECT_EQ(terminal.output, c.output);
   }
 }
@@ -240,7 +240,7 @@ TEST(BottomLineQuestion, WrappedOntoSeveralRowsIsClearedWhole) {
     terminal.columns_after_resize = c.columns_after_resize;
     terminal.presses.assign(c.presses.begin(), c.presses.end());
     Console console(terminal);
-    EXPECT_EQ(console.ask_on_bottom_line(menu, 74), '1');
+    EXPECT_EQ(*console.ask_on_bottom_line(menu, 74), '1');
     EXPECT_EQ(terminal.output, c.output);
     ASSERT_EQ(terminal.read_with.size(), c.exit_while_waiting.size());
     for (std::size_t i = 0; i < c.exit_while_waiting.size(); ++i)
@@ -273,6 +273,16 @@ TEST(Editor, CursorShownForTheEditorAndLeftShownOnTerminalsOfToday) {
     console.after_editor();
     EXPECT_EQ(terminal.output, c.after);
   }
+}
+
+TEST(Console, AKeyThatCannotBeReadIsAnErrorNotACancel) {
+  testing::FakeTerminal terminal;
+  terminal.presses = {{KeyRead::Kind::failed, "Input/output error"}};
+  Console console(terminal);
+  const Result<int> key = console.ask_on_bottom_line("q", 2);
+  ASSERT_FALSE(key);
+  EXPECT_EQ(key.error().message.words(),
+            "cannot read the answer to the question: Input/output error");
 }
 
 }  // namespace

@@ -205,6 +205,24 @@ TEST(EditorLaunch, EditThenVisualThenEditor) {
   }
 }
 
+TEST(EditorLaunch, NamesNeverBecomeOptions) {
+#ifdef _WIN32
+  const std::string here = ".\\";
+#else
+  const std::string here = "./";
+#endif
+  RunState state = state_for("vim");
+  state.pad_path = "-S";
+  state.article_path = "-c!touch pwned";
+  EXPECT_EQ(editor_command_line(state, PadMode::on),
+            as_run("vim --cmd 'set fileencodings=cp932' +42 '" + here + "-S' '" + here +
+                   "-c!touch pwned'"));
+  state.pad_path = "reply-S.pad";    // a "-" inside a name is no option
+  state.article_path = "{article}";  // nor is a placeholder's text in a name
+  EXPECT_EQ(editor_command_line(state, PadMode::on),
+            as_run("vim --cmd 'set fileencodings=cp932' +42 'reply-S.pad' '{article}'"));
+}
+
 TEST(EditorLaunch, AnEditorThatFailsOrDoesNotStartIsAnError) {
   const struct {
     const char* name;
