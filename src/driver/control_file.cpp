@@ -89,6 +89,16 @@ Result<ControlSettings> parse_control_lines(ByteSource& source) {
   std::string line;
   while (reader.read_line(line, kControlLineMax)) {
     if (starts_with_bytes(line, "EDIT:")) settings.editor_command = value_after(line, 5);
+    if (starts_with_bytes(line, "EDITUTF8:")) {
+      const std::string value = value_after(line, 9);
+      if (equal_ignoring_case(value, "ON")) {
+        settings.utf8_copy = Utf8Copy::on;
+      } else if (equal_ignoring_case(value, "OFF")) {
+        settings.utf8_copy = Utf8Copy::off;
+      } else {
+        return Error::failure(msg::bad_utf8_copy_setting(value));
+      }
+    }
     if (title == TitleState::waiting && starts_with_bytes(line, "WTITLE:") && line.size() > 7 &&
         line[7] == '3') {
       title = TitleState::window_three;
@@ -125,6 +135,7 @@ Status read_control_file(Run& run) {
     settings = std::move(*parsed);
   }
   state.editor_command = std::move(settings.editor_command);
+  state.utf8_copy = settings.utf8_copy;
   state.title_file_path = std::move(settings.title_file_path);
   if (state.title_file_path.empty()) {
     state.title_file_path = state.control_dir;

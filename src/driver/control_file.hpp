@@ -18,6 +18,7 @@ inline constexpr std::size_t kControlLineMax = 79;
 struct ControlSettings {
   std::string editor_command;   // the last "EDIT:" value; empty when there is none
   std::string title_file_path;  // the "WFILEB:" after the first "WTITLE:3"; empty when none
+  Utf8Copy utf8_copy = Utf8Copy::automatic;  // the last "EDITUTF8:" value, ON or OFF
   bool operator==(const ControlSettings&) const = default;
 };
 
@@ -31,9 +32,9 @@ Result<std::unique_ptr<ByteSource>> find_control_file(Run& run, std::string_view
 // A read that fails is an error: the settings would not be the user's.
 Result<ControlSettings> parse_control_lines(ByteSource& source);
 
-// Reads QK.CTL from the current directory, else along PATH, into state.editor_command and
-// state.title_file_path; the title file defaults to wnif.dat beside the control file. A missing
-// control file is no error; one that cannot be read is.
+// Reads QK.CTL from the current directory, else along PATH, into state.editor_command,
+// state.utf8_copy and state.title_file_path; the title file defaults to wnif.dat beside the control
+// file. A missing control file is no error; one that cannot be read is.
 Status read_control_file(Run& run);
 
 }  // namespace replypad

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string_view>
 
+#include "driver/pad_copy.hpp"
+#include "pad/pad_lines.hpp"
 #include "texts/fields.hpp"
 
 namespace replypad {
@@ -19,34 +21,51 @@ enum class Match {
 // What follows the editor command for the editors known here. {article} and {pad} stand for the
 // quoted paths, {line} for the line to open the PAD file at; a [bracketed] text is one argument,
 // quoted as the platform's command interpreter wants it.
+// What an editor can read.
+enum class Reads {
+  shift_jis,  // CP932, or at least its bytes as they are (the DOS editors)
+  utf8,       // UTF-8 only: it gets a UTF-8 copy of the PAD file (see EditorPlan)
+};
+
 struct EditorRow {
   Match match;
   std::string_view names;  // blank-separated
+  Reads reads;
   std::string_view arguments;
+  // With {pad} a UTF-8 copy: the form that reads it as UTF-8 and the article still as CP932.
+  // Empty: `arguments` do.
+  std::string_view copy_arguments = {};
 };
 
 // The first row that matches decides. Editors of today show the PAD file first, at the line, and
 // read it as CP932 where they can; each form was tried with the editor itself.
 constexpr std::array<EditorRow, 13> kEditors{{
-    {Match::command_start, "mifes", "{article} {pad}+{line}"},
-    {Match::command_start, "mini", "{article} {pad}+{line}"},
-    {Match::command_start, "vz", "{article} {pad} -{line}"},
-    {Match::command_start, "se3", "{article} {pad} -j{line}"},
+    {Match::command_start, "mifes", Reads::shift_jis, "{article} {pad}+{line}"},
+    {Match::command_start, "mini", Reads::shift_jis, "{article} {pad}+{line}"},
+    {Match::command_start, "vz", Reads::shift_jis, "{article} {pad} -{line}"},
+    {Match::command_start, "se3", Reads::shift_jis, "{article} {pad} -j{line}"},
     // --cmd: the setting must be in force before the first file is read.
-    {Match::program, "vi vim view vim.basic vim.tiny nvim",
-     "--cmd [set fileencodings=cp932] +{line} {pad} {article}"},
+    {Match::program, "vi vim view vim.basic vim.tiny nvim", Reads::shift_jis,
+     "--cmd [set fileencodings=cp932] +{line} {pad} {article}",
+     "--cmd [set fileencodings=utf-8,cp932] +{line} {pad} {article}"},
     // Emacs shows the last file; +N applies to the file after it. CP932 knows the NEC
     // characters that Emacs's own Shift JIS lacks.
-    {Match::program, "emacs",
+    {Match::program, "emacs", Reads::shift_jis,
      "--eval [(setq coding-system-for-read (quote japanese-cp932))] {article} +{line} {pad} "
+     "--eval [(setq coding-system-for-read nil)]",
+     "--eval [(setq coding-system-for-read (quote japanese-cp932))] {article} "
+     "--eval [(setq coding-system-for-read (quote utf-8))] +{line} {pad} "
      "--eval [(setq coding-system-for-read nil)]"},
-    {Match::program, "emacsclient", "+{line} {pad} {article}"},
-    {Match::program, "micro", "-encoding shift_jis +{line} {pad} {article}"},
-    {Match::program, "nano", "+{line} {pad} {article}"},
-    {Match::program, "mg", "{article} +{line} {pad}"},
-    {Match::program, "joe", "+{line} {pad} {article}"},
-    {Match::program, "ne", "+{line} {pad} --read-only {article}"},
-    {Match::program, "kak", "+{line} {pad} {article}"},
+    {Match::program, "emacsclient", Reads::shift_jis, "+{line} {pad} {article}"},
+    {Match::program, "micro", Reads::shift_jis, "-encoding shift_jis +{line} {pad} {article}",
+     "+{line} {pad} {article}"},
+    // These show Shift JIS as other characters and save what is typed as UTF-8 (nano, kak), drop
+    // it (joe), refuse it (ne) or break the line ends (mg).
+    {Match::program, "nano", Reads::utf8, "+{line} {pad} {article}"},
+    {Match::program, "mg", Reads::utf8, "{article} +{line} {pad}"},
+    {Match::program, "joe", Reads::utf8, "+{line} {pad} {article}"},
+    {Match::program, "ne", Reads::utf8, "+{line} {pad} --read-only {article}"},
+    {Match::program, "kak", Reads::utf8, "+{line} {pad} {article}"},
 }};
 
 constexpr std::string_view kPlainArguments = "{article} {pad}";
@@ -129,7 +148,7 @@ bool has_placeholder(std::string_view command) {
 
 }  // namespace
 
-std::string editor_command_line(const RunState& state, PadMode pad_mode) {
+std::string editor_command_line(const RunState& state, PadMode pad_mode, PadForm form) {
   const std::string& command = state.editor_command;
   // Without a PAD: block the template's first lines are not the ones the editor line counts.
   const long line = pad_mode == PadMode::none ? state.first_template_line : state.editor_line;
@@ -139,8 +158,26 @@ std::string editor_command_line(const RunState& state, PadMode pad_mode) {
   if (const EditorRow* row = editor_row(command)) {
     // The DOS editors get their line option only where the template has its PAD: block.
     if (row->match == Match::program || pad_mode != PadMode::none) arguments = row->arguments;
+    if (form == PadForm::utf8_copy && !row->copy_arguments.empty()) arguments = row->copy_arguments;
   }
   return command + " " + fill_in(arguments, state, line, Brackets::one_argument);
+}
+
+bool wants_utf8_copy(const RunState& state, const TerminalTraits& traits) {
+  const EditorRow* row = editor_row(state.editor_command);
+  // The DOS editors take the bytes as they are, whatever the setting.
+  if (row != nullptr && row->match == Match::command_start) return false;
+  switch (state.utf8_copy) {
+    case Utf8Copy::on:
+      return true;
+    case Utf8Copy::off:
+      return false;
+    case Utf8Copy::automatic:
+      break;
+  }
+  // Only where the user reads the editor in UTF-8: through a pipe the bytes stay as they are.
+  return row != nullptr && row->reads == Reads::utf8 && traits.interactive &&
+         equal_ignoring_case(traits.charset, "UTF-8");
 }
 
 namespace {
@@ -155,6 +192,28 @@ void choose_editor(Run& run) {
   }
 }
 
+// "12, 13, 15", the first few of them.
+std::string listed(const std::vector<long>& lines) {
+  constexpr std::size_t kListed = 8;
+  std::string text;
+  for (std::size_t i = 0; i < lines.size() && i < kListed; ++i)
+    text += (i > 0 ? ", " : "") + std::to_string(lines[i]);
+  if (lines.size() > kListed) text += ", ...";
+  return text;
+}
+
+// What the editor left from the template's first line on: one warning when the host could not
+// take it. A file that cannot be read now says nothing; the edit itself went well.
+void check_lines_for_the_host(Run& run) {
+  const RunState& state = run.state;
+  Result<std::unique_ptr<ByteSource>> source = run.services.files.open_for_reading(state.pad_path);
+  if (!source) return;
+  const Result<LineFaults> faults = find_line_faults(**source, state.first_template_line);
+  if (!faults || faults->empty()) return;
+  run.notices.push_back(
+      msg::lines_not_for_the_host(state.pad_path, listed(faults->utf8), listed(faults->lone_lf)));
+}
+
 }  // namespace
 
 Status launch_editor(Run& run) {
@@ -167,14 +226,24 @@ Status launch_editor(Run& run) {
     run.console.after_editor();
     return {};
   }
-  const Result<int> ended =
-      run.services.processes.run_command_line(editor_command_line(state, run.profile.pad_mode));
+  std::optional<PadCopy> copy;
+  if (wants_utf8_copy(state, run.services.terminal.traits())) copy = make_pad_copy(run);
+  RunState shown = state;
+  if (copy) shown.pad_path = copy->path;
+  const Result<int> ended = run.services.processes.run_command_line(editor_command_line(
+      shown, run.profile.pad_mode, copy ? PadForm::utf8_copy : PadForm::shift_jis));
   run.console.after_editor();
-  if (!ended)
-    return reworded(ended.error(), msg::editor_not_started(state.editor_command,
-                                                           ended.error().message, state.pad_path));
-  if (*ended != 0)
+  if (!ended || *ended != 0) {
+    if (copy) keep_pad_copy_if_changed(run, *copy);
+    if (!ended)
+      return reworded(
+          ended.error(),
+          msg::editor_not_started(state.editor_command, ended.error().message, state.pad_path));
     return Error::failure(msg::editor_failed(state.editor_command, *ended, state.pad_path));
+  }
+  if (copy)
+    if (const Status back = put_pad_copy_back(run, *copy); !back) return back;
+  check_lines_for_the_host(run);
   return {};
 }
 

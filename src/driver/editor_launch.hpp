@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "platform/terminal.hpp"
 #include "records/host_profile.hpp"
 #include "records/run_state.hpp"
 #include "run/context.hpp"
@@ -12,7 +13,18 @@ namespace replypad {
 // The shell command line: the user's editor command as written, the two paths quoted so that
 // no file name can run a command, in the form the editor takes to open the PAD file at the
 // template's line. A command with {pad}, {article} or {line} gets them filled in instead.
-std::string editor_command_line(const RunState& state, PadMode pad_mode);
+enum class PadForm {
+  shift_jis,  // the PAD file itself
+  utf8_copy,  // {pad} is a UTF-8 copy of it: an editor that can be told reads it as UTF-8
+};
+
+std::string editor_command_line(const RunState& state, PadMode pad_mode,
+                                PadForm form = PadForm::shift_jis);
+
+// Whether the editor gets a UTF-8 copy of the PAD file rather than the file itself: as
+// EDITUTF8: says, else for an editor that cannot read Shift JIS on a terminal that shows UTF-8;
+// never for the DOS editors.
+bool wants_utf8_copy(const RunState& state, const TerminalTraits& traits);
 
 // Runs the editor (EDIT:, else VISUAL, else EDITOR) and waits, with the cursor shown; says on
 // standard error when there is none. An editor that could not be started, or that ended with a

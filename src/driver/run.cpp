@@ -188,7 +188,9 @@ int run(const std::vector<std::string>& args, Services& services, TextOut& outpu
   if (const int signal_number = caught_interrupt()) return 128 + signal_number;
 
   if (run.profile.batch_mode) return 0;
-  if (const Status edited = launch_editor(run); !edited) {
+  const Status edited = launch_editor(run);
+  tell_notices(run);
+  if (!edited) {
     tell(run, edited.error().message);
     return 1;
   }

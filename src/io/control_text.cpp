@@ -66,6 +66,22 @@ std::size_t line_at(std::string_view bytes, std::size_t offset) {
 
 }  // namespace
 
+bool is_utf8(std::string_view text) {
+  for (std::size_t at = 0; at < text.size();)
+    if (!next_code_point(text, at)) return false;
+  return true;
+}
+
+bool is_japanese_utf8(std::string_view text) {
+  bool japanese = false;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::optional<char32_t> code = next_code_point(text, at);
+    if (!code) return false;
+    japanese = japanese || is_japanese(*code);
+  }
+  return japanese;
+}
+
 std::string_view without_byte_order_mark(std::string_view bytes) {
   if (bytes.starts_with(kByteOrderMark)) bytes.remove_prefix(kByteOrderMark.size());
   return bytes;

@@ -37,6 +37,13 @@ Result<std::string> control_text_from_bytes(std::string bytes);
 // the error names the file.
 Result<std::string> read_control_text(ByteSource& source, std::string_view path);
 
+// True when `text` is all UTF-8 (no overlong forms, surrogates or values past U+10FFFF).
+bool is_utf8(std::string_view text);
+
+// True when `text` is all UTF-8 and holds a Japanese character, as control_text_encoding tells
+// UTF-8 text from Shift JIS.
+bool is_japanese_utf8(std::string_view text);
+
 // `bytes` without a leading UTF-8 byte-order mark.
 std::string_view without_byte_order_mark(std::string_view bytes);
 

@@ -42,7 +42,7 @@ Result<FoundJournal> read_journal(FileSystem& files, const PadNames& names,
                                   const std::string& owner_of) {
   const std::string& path = names.journal;
   const std::string& shown = names.journal_shown;
-  Result<std::string> text = files.read_private_file(path, kJournalMax, owner_of);
+  Result<std::string> text = files.read_private_file(path, kJournalReadMax, owner_of);
   if (!text && text.error().kind == ErrorKind::missing) return FoundJournal{};
   if (!text) {
     const Message& reason = text.error().message;
@@ -133,13 +133,15 @@ Status take_back(FileSystem& files, Clock& clock, RandomAccessFile& file, const 
     return Error::failure(msg::journal_of_another_file(shown));
   const Result<std::uint64_t> size = file.size();
   if (!size) return size.error();
-  if (*size < journal.former_size) return Error::failure(msg::pad_shorter_than_journal(shown));
+  // A rewrite may have left the file shorter than it was, never shorter than what it kept.
+  const std::uint64_t kept_before = journal.rewrite ? journal.rewrite_at : journal.former_size;
+  if (*size < kept_before) return Error::failure(msg::pad_shorter_than_journal(shown));
   // The run's own writes must not be stopped by a limit the dead run's writes were under.
   files.lift_file_size_limit();
   // Everything the take-back changes: the bytes past the former end, and the former Ctrl-Z's
-  // place when something else stands there now.
-  std::uint64_t keep_from = journal.former_size;
-  if (journal.ctrl_z && journal.former_size > 0) {
+  // place when something else stands there now; of a rewrite, all it may have written.
+  std::uint64_t keep_from = kept_before;
+  if (!journal.rewrite && journal.ctrl_z && journal.former_size > 0) {
     char last = kCtrlZ;
     if (const Status read = file.read_at(journal.former_size - 1, &last, 1); !read) return read;
     if (last != kCtrlZ) keep_from = journal.former_size - 1;
@@ -158,6 +160,10 @@ Status take_back(FileSystem& files, Clock& clock, RandomAccessFile& file, const 
     status = files.remove_file(names.pad);
     if (status) status = files.sync_directory_of(names.pad);
     removed = status.ok();
+  } else if (journal.rewrite) {
+    status = file.write_at(journal.rewrite_at, journal.former_bytes);
+    if (status) status = file.truncate(journal.former_size);
+    if (status) status = file.sync();
   } else {
     status = file.truncate(journal.former_size);
     if (status && journal.ctrl_z && journal.former_size > 0)
@@ -167,10 +173,34 @@ Status take_back(FileSystem& files, Clock& clock, RandomAccessFile& file, const 
   if (status) status = remove_journal_file(files, journal_name);
   if (!status) return reworded(status.error(), msg::cannot_put_back(shown, status.error().message));
   created = journal.created;
-  notices.push_back(
-      torn.empty() ? msg::pad_put_back(names.pad, journal.former_size)
-                   : msg::pad_put_back_keeping(names.pad, journal.former_size, kept_bytes, torn));
+  if (torn.empty())
+    notices.push_back(msg::pad_put_back(names.pad, journal.former_size));
+  else if (journal.rewrite)
+    notices.push_back(
+        msg::pad_put_back_from_rewrite(names.pad, journal.former_size, kept_bytes, torn));
+  else
+    notices.push_back(msg::pad_put_back_keeping(names.pad, journal.former_size, kept_bytes, torn));
   return {};
+}
+
+// The locked file's bytes, whole.
+Result<std::string> read_all(RandomAccessFile& file) {
+  const Result<std::uint64_t> size = file.size();
+  if (!size) return size.error();
+  std::string bytes(static_cast<std::size_t>(*size), '\0');
+  if (const Status read = file.read_at(0, bytes.data(), bytes.size()); !read) return read.error();
+  return bytes;
+}
+
+// Writes `replacement` over the locked file, which holds `former` and has its journal: the
+// bytes from `from` on, then the new end.
+Status write_replacement(RandomAccessFile& file, std::string_view former,
+                         std::string_view replacement, std::size_t from) {
+  Status status;
+  if (from < replacement.size()) status = file.write_at(from, replacement.substr(from));
+  if (status && replacement.size() < former.size()) status = file.truncate(replacement.size());
+  if (status) status = file.sync();
+  return status;
 }
 
 }  // namespace
@@ -294,8 +324,11 @@ Result<std::unique_ptr<PadFile>> PadFile::open(FileSystem& files, Clock& clock,
   if (size == 0 && created_before) created = Created::yes;
 
   const std::string& journal = names.journal;
-  const PadJournal record{file.identity(), names.canonical, size, append_at < size,
-                          created == Created::yes};
+  const PadJournal record{.identity = file.identity(),
+                          .path = names.canonical,
+                          .former_size = size,
+                          .ctrl_z = append_at < size,
+                          .created = created == Created::yes};
   bool journaled = true;
   Status written = files.create_file(journal, journal_text(record));
   if (written) {
@@ -313,6 +346,71 @@ Result<std::unique_ptr<PadFile>> PadFile::open(FileSystem& files, Clock& clock,
   return std::unique_ptr<PadFile>(new PadFile(files, names, std::move(opened->file), created, size,
                                               append_at, journaled,
                                               ends_line ? std::string_view() : kCrLf));
+}
+
+Result<Rewritten> rewrite_pad_file(FileSystem& files, Clock& clock, const std::string& path,
+                                   std::string_view expected, std::string_view replacement,
+                                   PadNotices& notices) {
+  const Result<PadNames> found_names = pad_names(files, path);
+  if (!found_names) return found_names.error();
+  const PadNames& names = *found_names;
+  Result<OpenedPad> opened = files.open_pad(path, PadOpen::existing);
+  if (!opened) return opened.error();
+  RandomAccessFile& file = *opened->file;
+  const CatchInterrupts catching;
+  auto give_up = [&](Result<Rewritten> result) {
+    const Status closed = file.close();
+    if (result && !closed) return Result<Rewritten>(closed.error());
+    return result;
+  };
+  bool created = false;
+  bool removed = false;
+  if (const Status taken =
+          take_back(files, clock, file, names, TakeBack::before_append, notices, created, removed);
+      !taken)
+    return give_up(taken.error());
+  const Result<std::string> former = read_all(file);
+  if (!former) return give_up(former.error());
+  // Another run's template, or another editor's change, since the copy was made: the copy is
+  // not the whole of the file any longer.
+  if (*former != expected) return give_up(Rewritten::changed_meanwhile);
+  const auto differs =
+      std::mismatch(former->begin(), former->end(), replacement.begin(), replacement.end());
+  const auto from = static_cast<std::size_t>(differs.first - former->begin());
+  if (from == former->size() && from == replacement.size()) return give_up(Rewritten::unchanged);
+  if (former->size() - from > kRewriteBytesMax)
+    return give_up(Error::failure(msg::rewrite_too_large(kRewriteBytesMax)));
+
+  // Unlike an append's, a rewrite's journal is no choice: without it a run that dies in the
+  // middle would leave the user's own lines half overwritten.
+  const PadJournal record{.identity = file.identity(),
+                          .path = names.canonical,
+                          .former_size = former->size(),
+                          .rewrite = true,
+                          .rewrite_at = from,
+                          .former_bytes = former->substr(from)};
+  Status status = files.create_file(names.journal, journal_text(record));
+  if (status) {
+    status = files.sync_directory_of(names.journal);
+    if (!status) (void)files.remove_file(names.journal);
+  }
+  if (!status)
+    return give_up(reworded(
+        status.error(), msg::cannot_write_journal(names.journal_shown, status.error().message)));
+  files.lift_file_size_limit();
+  if (caught_interrupt()) status = Error{ErrorKind::interrupted, msg::interrupted()};
+  if (status) status = write_replacement(file, *former, replacement, from);
+  if (status) status = remove_journal_file(files, names.journal);
+  if (!status) {
+    // Back to the former bytes, and only then without the journal.
+    Status restored = write_replacement(file, replacement, *former, from);
+    if (restored) restored = remove_journal_file(files, names.journal);
+    if (!restored)
+      status = reworded(status.error(), msg::rollback_unfinished(restored.error().message,
+                                                                 names.journal_shown, names.pad));
+    return give_up(status.error());
+  }
+  return give_up(Rewritten::written);
 }
 
 PadFile::PadFile(FileSystem& files, PadNames names, std::unique_ptr<RandomAccessFile> file,

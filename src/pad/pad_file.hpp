@@ -42,6 +42,20 @@ Result<PadNames> pad_names(FileSystem& files, const std::string& path);
 Status check_pad_file(FileSystem& files, Clock& clock, const std::string& path,
                       PadNotices& notices);
 
+enum class Rewritten {
+  written,
+  unchanged,          // the replacement is the file's bytes: nothing written
+  changed_meanwhile,  // the file no longer holds the bytes expected: nothing written
+};
+
+// Puts `replacement` in place of the PAD file's bytes, all or nothing, when the file still holds
+// `expected`: under the lock, after taking back what an earlier run left, with a journal of the
+// former bytes from the first one it changes, so that a run that dies in the middle is taken
+// back by the next one as an append is.
+Result<Rewritten> rewrite_pad_file(FileSystem& files, Clock& clock, const std::string& path,
+                                   std::string_view expected, std::string_view replacement,
+                                   PadNotices& notices);
+
 class PadFile {
  public:
   // Bytes gathered before a write to the file.

@@ -73,6 +73,12 @@ std::optional<bool> yes_no(std::optional<std::string_view> value) {
   return std::nullopt;
 }
 
+// A whole decimal number, as a run writes it (the check below refuses "0042").
+bool number(std::string_view text, std::uint64_t& value) {
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return !text.empty() && error == std::errc() && end == text.data() + text.size();
+}
+
 // The first `count` bytes of a name, not cutting a UTF-8 character in two.
 std::string_view name_start(std::string_view name, std::size_t count) {
   if (count >= name.size()) return name;
@@ -108,11 +114,18 @@ std::string journal_text(const PadJournal& journal) {
   text += "size " + std::to_string(journal.former_size) + "\n";
   text += std::string("ctrl-z ") + (journal.ctrl_z ? "yes" : "no") + "\n";
   text += std::string("created ") + (journal.created ? "yes" : "no") + "\n";
+  if (journal.rewrite) {
+    // The bytes as they are, counted: they are the user's text, any bytes at all.
+    text += "rewrite " + std::to_string(journal.rewrite_at) + " " +
+            std::to_string(journal.former_bytes.size()) + "\n";
+    text += journal.former_bytes;
+    text += "\n";
+  }
   return text + "check " + hex(crc32(text)) + "\n";
 }
 
 std::optional<PadJournal> parse_journal(std::string_view text) {
-  if (text.size() > kJournalMax || !text.starts_with(kFirstLine)) return std::nullopt;
+  if (text.size() > kJournalReadMax || !text.starts_with(kFirstLine)) return std::nullopt;
   const std::size_t check_at = text.rfind("check ");
   if (check_at == std::string_view::npos) return std::nullopt;
   if (text.substr(check_at) != "check " + hex(crc32(text.substr(0, check_at))) + "\n")
@@ -124,11 +137,21 @@ std::optional<PadJournal> parse_journal(std::string_view text) {
   const auto size = take_line(rest, "size");
   const auto ctrl_z = yes_no(take_line(rest, "ctrl-z"));
   const auto created = yes_no(take_line(rest, "created"));
-  if (!identity || identity->empty() || !path || !size || !ctrl_z || !created || !rest.empty())
-    return std::nullopt;
-  const auto [end, error] =
-      std::from_chars(size->data(), size->data() + size->size(), journal.former_size);
-  if (error != std::errc() || end != size->data() + size->size()) return std::nullopt;
+  if (!identity || identity->empty() || !path || !size || !ctrl_z || !created) return std::nullopt;
+  if (!number(*size, journal.former_size)) return std::nullopt;
+  if (const auto rewrite = take_line(rest, "rewrite")) {
+    const std::size_t blank = rewrite->find(' ');
+    std::uint64_t count = 0;
+    if (blank == std::string_view::npos || !number(rewrite->substr(0, blank), journal.rewrite_at) ||
+        !number(rewrite->substr(blank + 1), count) || count > kRewriteBytesMax ||
+        count + 1 > rest.size() || rest[count] != '\n')
+      return std::nullopt;
+    journal.rewrite = true;
+    journal.former_bytes = std::string(rest.substr(0, count));
+    rest.remove_prefix(count + 1);
+    if (journal.rewrite_at + count != journal.former_size) return std::nullopt;
+  }
+  if (!rest.empty()) return std::nullopt;
   std::optional<std::string> unescaped_path = unescaped(*path);
   if (!unescaped_path || unescaped_path->empty()) return std::nullopt;
   journal.identity = std::string(*identity);

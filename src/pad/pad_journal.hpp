@@ -15,11 +15,21 @@ struct PadJournal {
   std::uint64_t former_size = 0;
   bool ctrl_z = false;   // the former last byte was a Ctrl-Z, which the template overwrites
   bool created = false;  // the run created the PAD file: before it there was none
+  // A rewrite (the file put back from the copy an editor changed) keeps the file's former bytes
+  // from the first one it changes to the former end; an append keeps none.
+  bool rewrite = false;
+  std::uint64_t rewrite_at = 0;  // former_size - former_bytes.size()
+  std::string former_bytes = {};
   bool operator==(const PadJournal&) const = default;
 };
 
-// The longest journal a run writes, and so the most of one that is ever read.
+// The longest journal a run writes for an append, its lines without a rewrite's bytes.
 inline constexpr std::size_t kJournalMax = 4096;
+// The most of its former bytes that a rewrite keeps in its journal: one that would change more
+// is not made.
+inline constexpr std::size_t kRewriteBytesMax = 32 * 1024 * 1024;
+// And so the most of a journal that is ever read.
+inline constexpr std::size_t kJournalReadMax = kJournalMax + kRewriteBytesMax;
 
 // The journal of the PAD file whose canonical path is `canonical_pad_path`: beside it,
 // "<name>-journal", so that every name of one file finds the one journal. A name too long for

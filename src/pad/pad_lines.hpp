@@ -1,7 +1,9 @@
-// The PAD file's line count, which tells the editor where the new template begins.
+// The PAD file's line count, which tells the editor where the new template begins, and the
+// check of its lines after the editor.
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/files.hpp"
 #include "texts/result.hpp"
@@ -12,5 +14,18 @@ namespace replypad {
 // one, up to a Ctrl-Z; a file that does not exist yet has none. A read that fails part way is an
 // error: the editor would open at the wrong line.
 Result<long> count_pad_lines(FileSystem& files, const std::string& path);
+
+// Lines an editor left in a form the host cannot take, by their numbers (from 1).
+struct LineFaults {
+  std::vector<long> utf8;     // UTF-8 text where Shift JIS belongs
+  std::vector<long> lone_lf;  // a line end without its CR
+  bool empty() const { return utf8.empty() && lone_lf.empty(); }
+  bool operator==(const LineFaults&) const = default;
+};
+
+// The faults of the lines from `first_line` to the end of the text (a Ctrl-Z ends it). A line
+// counts as UTF-8 text when all of it is valid UTF-8 and it holds kana, kanji or a full-width
+// form: Shift JIS is valid UTF-8 by chance now and then ("ﾃｽ" is "ý"), but hardly ever so.
+Result<LineFaults> find_line_faults(ByteSource& source, long first_line);
 
 }  // namespace replypad

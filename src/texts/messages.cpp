@@ -141,6 +141,9 @@ Message version(std::string_view version) {
 Message cannot_read_control_file(std::string_view path, const Message& reason) {
   return Message::form(N_("cannot read control file '{1}': {2}"), {name(path), reason});
 }
+Message bad_utf8_copy_setting(std::string_view value) {
+  return Message::form(N_("EDITUTF8: takes ON or OFF, not '{1}'"), {name(value)});
+}
 Message profile_not_found(std::string_view profile_name) {
   return Message::form(N_("warning: no profile {1}.CTL was found, beside QK.CTL or along PATH; "
                           "the template is made with the default settings"),
@@ -285,6 +288,54 @@ Message appending_without_journal(std::string_view journal, const Message& reaso
   return Message::form(
       N_("warning: cannot write the journal '{1}' ({2}); appending to the PAD file without it"),
       {name(journal), reason});
+}
+
+Message copy_line_not_utf8(std::size_t line) {
+  return Message::form(N_("line {1} is not UTF-8"), {name(std::to_string(line))});
+}
+Message copy_kept(std::string_view copy, const Message& reason, std::string_view pad_path) {
+  return Message::form(N_("the edited copy '{1}' was not put back into the PAD file '{2}': {3}; "
+                          "the copy is kept, the PAD file is as it was before the editor"),
+                       {name(copy), name(pad_path), reason});
+}
+Message copy_kept_after_editor(std::string_view copy, std::string_view pad_path) {
+  return Message::form(N_("the editor's changes to the copy '{1}' were not put back into the PAD "
+                          "file '{2}': the copy is kept"),
+                       {name(copy), name(pad_path)});
+}
+Message lines_not_for_the_host(std::string_view pad_path, std::string_view utf8_lines,
+                               std::string_view lone_lf_lines) {
+  const Message fix = Message::form(
+      N_("the host takes Shift JIS lines that end in CR LF: have the editor save the file as "
+         "CP932 with CR LF, or put EDITUTF8:ON in QK.CTL to edit through a UTF-8 copy"));
+  if (lone_lf_lines.empty())
+    return Message::form(N_("warning: lines {1} of the PAD file '{2}' hold UTF-8 text; {3}"),
+                         {name(utf8_lines), name(pad_path), fix});
+  if (utf8_lines.empty())
+    return Message::form(N_("warning: lines {1} of the PAD file '{2}' end in LF without CR; {3}"),
+                         {name(lone_lf_lines), name(pad_path), fix});
+  return Message::form(N_("warning: lines {1} of the PAD file '{2}' hold UTF-8 text and lines {3} "
+                          "end in LF without CR; {4}"),
+                       {name(utf8_lines), name(pad_path), name(lone_lf_lines), fix});
+}
+Message pad_changed_meanwhile() {
+  return Message::form(N_("another program changed the PAD file while the editor ran"));
+}
+Message cannot_make_copy(std::string_view copy, const Message& reason) {
+  return Message::form(N_("cannot make the UTF-8 copy '{1}' of the PAD file: {2}"),
+                       {name(copy), reason});
+}
+Message rewrite_too_large(std::size_t max_bytes) {
+  return Message::form(N_("the edit changes more than the {1} bytes that can be put back safely"),
+                       {name(std::to_string(max_bytes))});
+}
+Message pad_put_back_from_rewrite(std::string_view path, std::uint64_t former_size,
+                                  std::uint64_t kept_bytes, std::string_view torn) {
+  return Message::form(N_("the PAD file '{1}' was put back to its former {2} bytes: an earlier "
+                          "run ended while putting an edited copy back; the {3} bytes it had "
+                          "written are kept in '{4}'"),
+                       {name(path), name(std::to_string(former_size)),
+                        name(std::to_string(kept_bytes)), name(torn)});
 }
 
 Message cannot_read_key(const Message& reason) {

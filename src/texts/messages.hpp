@@ -58,6 +58,7 @@ Message version(std::string_view version);
 
 // The files of a run.
 Message cannot_read_control_file(std::string_view path, const Message& reason);
+Message bad_utf8_copy_setting(std::string_view value);
 Message profile_not_found(std::string_view profile_name);
 Message line_not_utf8(std::size_t line);
 Message line_without_shift_jis_form(std::size_t line);
@@ -100,6 +101,19 @@ Message cannot_keep_torn(std::string_view torn, const Message& reason);
 Message rollback_unfinished(const Message& reason, std::string_view journal,
                             std::string_view pad_path);
 Message appending_without_journal(std::string_view journal, const Message& reason);
+
+// The UTF-8 working copy of the PAD file.
+Message copy_line_not_utf8(std::size_t line);
+Message copy_kept(std::string_view copy, const Message& reason, std::string_view pad_path);
+Message pad_changed_meanwhile();
+Message copy_kept_after_editor(std::string_view copy, std::string_view pad_path);
+// The lines are listed as "12, 13, 15"; either list may be empty, not both.
+Message lines_not_for_the_host(std::string_view pad_path, std::string_view utf8_lines,
+                               std::string_view lone_lf_lines);
+Message cannot_make_copy(std::string_view copy, const Message& reason);
+Message rewrite_too_large(std::size_t max_bytes);
+Message pad_put_back_from_rewrite(std::string_view path, std::uint64_t former_size,
+                                  std::uint64_t kept_bytes, std::string_view torn);
 
 // The question.
 Message cannot_read_key(const Message& reason);

@@ -182,5 +182,29 @@ TEST(ControlFileLines, EditorAndTitleFile) {
   }
 }
 
+TEST(ControlFileLines, Utf8CopySetting) {
+  const struct {
+    std::string bytes;
+    Utf8Copy setting;
+  } cases[] = {
+      {"EDIT:nano\n", Utf8Copy::automatic},
+      {"EDITUTF8:ON\r\n", Utf8Copy::on},
+      {"EDITUTF8:off\n", Utf8Copy::off},
+      {"EDITUTF8:ON\nEDITUTF8:Off\n", Utf8Copy::off},  // the last one counts
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    EXPECT_EQ(parse(c.bytes).utf8_copy, c.setting);
+  }
+  // Any other value is a mistake the user must hear of, not a setting silently ignored.
+  for (const std::string value : {"", "YES", "ON "}) {
+    testing::FakeFileSystem files;
+    files.files["f"] = "EDITUTF8:" + value + "\n";
+    const Result<ControlSettings> settings = parse_control_lines(**files.open_for_reading("f"));
+    ASSERT_FALSE(settings);
+    EXPECT_EQ(settings.error().message.words(), "EDITUTF8: takes ON or OFF, not '" + value + "'");
+  }
+}
+
 }  // namespace
 }  // namespace replypad

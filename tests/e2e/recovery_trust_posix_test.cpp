@@ -105,8 +105,8 @@ TEST_F(RecoveryTrust, AJournalThatIsNotTheUsersOwnIsRefusedAndChangesNothing) {
       {"a FIFO", [](RecoveryTrust& t) { ASSERT_EQ(mkfifo(t.journal().c_str(), 0600), 0); },
        "not a regular file"},
       {"larger than a journal can be",
-       [](RecoveryTrust& t) { write_file(t.journal(), std::string(kJournalMax + 1, '\n')); },
-       "larger than 4096 bytes"},
+       [](RecoveryTrust& t) { write_file(t.journal(), std::string(kJournalReadMax + 1, '\n')); },
+       "larger than " + std::to_string(kJournalReadMax) + " bytes"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -445,5 +445,98 @@ TEST_F(PadFileTest, CheckBeforeTheQuestionTakesBackOnlyWhatAJournalSays) {
   EXPECT_FALSE(fs.files.count(kPad));
 }
 
+TEST_F(PadFileTest, RewritePutsTheEditInPlaceOnlyOverWhatWasCopied) {
+  const std::string before = "old\r\n'***\r\n*RES\r\nbody\r\n";
+  const std::string edited = "old\r\n'***\r\n*RES\r\nnew body\r\n\x82\xa0\r\n";
+  const struct {
+    const char* name;
+    std::string in_file;      // what the file holds when the editor has ended
+    std::string replacement;  // what the copy says it should hold
+    Rewritten outcome;
+    std::string after;
+    std::uint64_t first_change;  // no write before it
+  } cases[] = {
+      {"longer", before, edited, Rewritten::written, edited, 17},
+      {"shorter", before, "old\r\n", Rewritten::written, "old\r\n", 5},
+      {"emptied", before, "", Rewritten::written, "", 0},
+      {"the same", before, before, Rewritten::unchanged, before, before.size()},
+      {"another run appended meanwhile", before + "'***\r\n", edited, Rewritten::changed_meanwhile,
+       before + "'***\r\n", before.size()},
+      {"another editor changed a byte", "OLD" + before.substr(3), edited,
+       Rewritten::changed_meanwhile, "OLD" + before.substr(3), before.size()},
+  };
+  const std::string journal = journal_path(kPad);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs.files = {{kPad, c.in_file}};
+    fs.pad_writes.clear();
+    const Result<Rewritten> done =
+        rewrite_pad_file(fs, clock, kPad, before, c.replacement, notices);
+    ASSERT_TRUE(done) << reason(done);
+    EXPECT_EQ(*done, c.outcome);
+    EXPECT_EQ(pad_bytes(), c.after);
+    EXPECT_FALSE(fs.files.count(journal));
+    EXPECT_FALSE(fs.pad_locked);
+    // Only what changed is written: the user's earlier lines are not touched.
+    for (const auto& [offset, size] : fs.pad_writes) EXPECT_GE(offset, c.first_change);
+  }
+  EXPECT_TRUE(notices.empty());
+}
+
+TEST_F(PadFileTest, FailedRewritePutsTheFormerBytesBack) {
+  const std::string before = "old\r\nbody\r\n";
+  const std::string edited = "old\r\nnew body, longer\r\n";
+  const std::string journal = journal_path(kPad);
+  const struct {
+    const char* name;
+    std::optional<std::uint64_t> budget;
+    bool journal_denied;
+    std::string reason;
+  } cases[] = {
+      {"disk full", 3, false, kDiskFull},
+      {"no room for the journal", std::nullopt, true,
+       "cannot write its journal '/home/u/NIF.PAD-journal': Permission denied"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs.files = {{kPad, before}};
+    fs.write_budget = c.budget;
+    fs.journal_denied = c.journal_denied;
+    const Result<Rewritten> done = rewrite_pad_file(fs, clock, kPad, before, edited, notices);
+    EXPECT_EQ(reason(done), c.reason);
+    EXPECT_EQ(pad_bytes(), before);
+    EXPECT_FALSE(fs.files.count(journal));
+    EXPECT_FALSE(fs.pad_locked);
+  }
+}
+
+TEST_F(PadFileTest, RewriteOfARunThatDiedIsTakenBackKeepingWhatItWrote) {
+  const std::string journal = journal_path(kPad);
+  const std::string before = "old\r\nbody\r\n";
+  PadJournal record{.identity = kPad,
+                    .path = kPad,
+                    .former_size = before.size(),
+                    .rewrite = true,
+                    .rewrite_at = 5,
+                    .former_bytes = before.substr(5)};
+  // It died having written part of a shorter text over the former one.
+  fs.files = {{kPad, "old\r\nXYdy\r\n"}, {journal, journal_text(record)}};
+  EXPECT_TRUE(check_pad_file(fs, clock, kPad, notices));
+  EXPECT_EQ(pad_bytes(), before);
+  EXPECT_FALSE(fs.files.count(journal));
+  const std::string kept = "/home/u/NIF.PAD.torn-20261220-140709";
+  EXPECT_EQ(fs.files[kept], "XYdy\r\n");
+  EXPECT_EQ(told(notices), std::vector<std::string>{
+                               "replypad: the PAD file '/home/u/NIF.PAD' was put back to its "
+                               "former 11 bytes: an earlier run ended while putting an edited "
+                               "copy back; the 6 bytes it had written are kept in '" +
+                               kept + "'"});
+  // A file cut shorter than the bytes the journal kept is not the file it was written for.
+  notices.clear();
+  fs.files = {{kPad, "old"}, {journal, journal_text(record)}};
+  EXPECT_FALSE(check_pad_file(fs, clock, kPad, notices));
+  EXPECT_EQ(pad_bytes(), "old");
+}
+
 }  // namespace
 }  // namespace replypad

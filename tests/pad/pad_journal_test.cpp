@@ -82,6 +82,49 @@ TEST(PadJournal, DamagedTextIsNoJournal) {
   }
 }
 
+TEST(PadJournal, RewriteKeepsTheFormerBytesAsTheyAre) {
+  // Any bytes at all: line ends, NULs, what looks like the journal's own lines.
+  const std::string former("a\r\n\0\x1a\ncheck 00000000\nrewrite 1 2\n\x82\xa0", 33);
+  const PadJournal journal{.identity = "fs:9:-",
+                           .path = "/p",
+                           .former_size = 7 + former.size(),
+                           .rewrite = true,
+                           .rewrite_at = 7,
+                           .former_bytes = former};
+  const std::string text = journal_text(journal);
+  EXPECT_EQ(parse_journal(text), journal);
+  EXPECT_NE(text.find("created no\nrewrite 7 33\n" + former + "\ncheck "), std::string::npos);
+  // An append's journal is as it always was.
+  EXPECT_EQ(journal_text(kJournal).find("rewrite"), std::string::npos);
+
+  const auto rechecked = [](std::string body) {
+    char hex[9];
+    std::snprintf(hex, sizeof hex, "%08x", crc32(body));
+    return body + "check " + hex + "\n";
+  };
+  const std::string body = text.substr(0, text.rfind("check "));
+  const auto with = [&](std::string_view from, std::string_view to) {
+    std::string changed = body;
+    changed.replace(changed.find(from), from.size(), to);
+    return rechecked(changed);
+  };
+  const struct {
+    const char* name;
+    std::string text;
+  } cases[] = {
+      {"fewer bytes than counted", with("rewrite 7 33", "rewrite 7 34")},
+      {"more bytes than counted", with("rewrite 7 33", "rewrite 7 32")},
+      {"bytes that do not reach the former size", with("size 40", "size 41")},
+      {"no count", with("rewrite 7 33", "rewrite 7")},
+      {"a count too large to keep",
+       with("rewrite 7 33", "rewrite 7 " + std::to_string(kRewriteBytesMax + 1))},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(parse_journal(c.text), std::nullopt);
+  }
+}
+
 TEST(PadJournal, OneNameBesideTheFileEvenWhenTheNameIsLong) {
   EXPECT_EQ(journal_path("/home/u/reply.pad"), "/home/u/reply.pad-journal");
   EXPECT_EQ(journal_path("reply.pad"), "reply.pad-journal");
