@@ -23,5 +23,21 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 # and without Wine's debug messages among the tests' output.
 find_program(REPLYPAD_ENV env REQUIRED)
 find_program(REPLYPAD_WINE wine REQUIRED)
+# Now and then Wine cannot map a new process's shared user data page at its fixed address, as
+# the address-space randomisation of Linux has put something else there ("failed to map the
+# shared user data: c0000018"): the process never runs, and the test, or the editor the program
+# starts through cmd, fails for nothing of ours, about once in some thousands of process starts.
+# Without the randomisation, which every process Wine starts inherits, it does not happen. Where
+# the system forbids turning it off (a container's seccomp), Wine runs as it is.
+find_program(REPLYPAD_SETARCH setarch)
+set(replypad_fixed_layout "")
+if(REPLYPAD_SETARCH)
+  execute_process(COMMAND ${REPLYPAD_SETARCH} -R true RESULT_VARIABLE replypad_setarch_status
+                  OUTPUT_QUIET ERROR_QUIET)
+  if(replypad_setarch_status EQUAL 0)
+    set(replypad_fixed_layout ${REPLYPAD_SETARCH} -R)
+  endif()
+endif()
 set(CMAKE_CROSSCOMPILING_EMULATOR
-    ${REPLYPAD_ENV} WINEPREFIX=${CMAKE_BINARY_DIR}/wine WINEDEBUG=-all ${REPLYPAD_WINE})
+    ${REPLYPAD_ENV} WINEPREFIX=${CMAKE_BINARY_DIR}/wine WINEDEBUG=-all ${replypad_fixed_layout}
+    ${REPLYPAD_WINE})

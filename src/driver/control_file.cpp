@@ -5,6 +5,7 @@
 #include "io/line_reader.hpp"
 #include "io/memory_source.hpp"
 #include "platform/environment.hpp"
+#include "platform/text_encoding.hpp"
 #include "texts/fields.hpp"
 
 namespace replypad {
@@ -23,7 +24,7 @@ std::string value_after(std::string_view line, std::size_t key_size) {
   // A CR without its LF (old Mac line ends, a last line cut short) still ends the value: the
   // shell would take it as part of the editor's name.
   value = value.substr(0, value.find('\r'));
-  return cut_text(value, value.size());
+  return name_from_control_file(cut_text(value, value.size()));
 }
 
 }  // namespace

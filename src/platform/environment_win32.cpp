@@ -8,40 +8,53 @@ namespace replypad {
 
 namespace {
 
+// `wide` in UTF-8, a surrogate without its pair in the three bytes it would take were it a
+// character: no UTF-8 decoder takes those back, so such a value fails where it is used, as a
+// name, instead of passing for an unset variable or for another name.
+std::string utf8_keeping_lone_surrogates(std::wstring_view wide) {
+  if (std::optional<std::string> utf8 = utf8_from_wide(wide)) return std::move(*utf8);
+  std::string kept;
+  for (std::size_t i = 0; i < wide.size(); ++i) {
+    const auto c = static_cast<unsigned>(wide[i]);
+    const bool pair = c >= 0xd800 && c <= 0xdbff && i + 1 < wide.size() && wide[i + 1] >= 0xdc00 &&
+                      wide[i + 1] <= 0xdfff;
+    if (c >= 0xd800 && c <= 0xdfff && !pair) {
+      kept.push_back(static_cast<char>(0xe0 | (c >> 12)));
+      kept.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3f)));
+      kept.push_back(static_cast<char>(0x80 | (c & 0x3f)));
+      continue;
+    }
+    const std::size_t units = pair ? 2 : 1;
+    kept += utf8_from_wide(wide.substr(i, units)).value_or("");
+    i += units - 1;
+  }
+  return kept;
+}
+
 class SystemEnvironment : public Environment {
  public:
   std::optional<std::string> get(const std::string& name) override {
-    // Asked of the process itself rather than the C runtime's copy taken at start. The A call
-    // gives the value in the ANSI code page, the one the paths on the command line come in.
-    std::string value(256, '\0');
+    // Asked of the process itself rather than the C runtime's copy taken at start, and in UTF-16:
+    // the A call gives the ANSI code page's look-alikes for what it lacks.
+    const std::optional<std::wstring> wide_name = wide_from_utf8(name);
+    if (!wide_name) return std::nullopt;
+    std::wstring value(256, L'\0');
     for (;;) {
       SetLastError(ERROR_SUCCESS);
-      const DWORD n =
-          GetEnvironmentVariableA(name.c_str(), value.data(), static_cast<DWORD>(value.size()));
+      const DWORD n = GetEnvironmentVariableW(wide_name->c_str(), value.data(),
+                                              static_cast<DWORD>(value.size()));
       if (n == 0) {
         if (GetLastError() == ERROR_ENVVAR_NOT_FOUND) return std::nullopt;
         return std::string();  // set, but empty
       }
       if (n < value.size()) {
         value.resize(n);
-        return value;
+        return utf8_keeping_lone_surrogates(value);
       }
       value.resize(n);  // too small: n is the size needed, its NUL included
     }
   }
 };
-
-// Where the characters of `text` start: a trail byte of a double-byte character may be 0x5C,
-// which must not be taken for a "\" (a directory named 表 ends in one).
-bool ends_in_backslash(std::string_view text) {
-  bool last_is_backslash = false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto byte = static_cast<BYTE>(text[i]);
-    last_is_backslash = byte == '\\';
-    if (IsDBCSLeadByte(byte) && i + 1 < text.size()) ++i;
-  }
-  return last_is_backslash;
-}
 
 bool is_separator(char c) { return c == '\\' || c == '/' || c == ':'; }
 
@@ -63,24 +76,19 @@ std::vector<std::string> split_search_path(std::string_view value) {
   return directories;
 }
 
+// Names are UTF-8, where no byte of a character of several bytes is ASCII: a "\" byte is always
+// a separator (in CP932 the second byte of 表 is one too).
 std::string directory_prefix(std::string_view directory) {
   std::string prefix(directory);
   // "A:", "A:\" and the like are used as they are, as DOS did.
   if (prefix.size() <= 3) return prefix;
-  const char last = prefix.back();
-  const bool ends_in_separator =
-      last == '/' || last == ':' || (last == '\\' && ends_in_backslash(prefix));
-  if (!ends_in_separator) prefix.push_back('\\');
+  if (!is_separator(prefix.back())) prefix.push_back('\\');
   return prefix;
 }
 
 std::string directory_of(std::string_view path) {
-  std::size_t end = 0;  // just past the last separator
-  for (std::size_t i = 0; i < path.size(); ++i) {
-    if (is_separator(path[i])) end = i + 1;
-    if (IsDBCSLeadByte(static_cast<BYTE>(path[i])) && i + 1 < path.size()) ++i;
-  }
-  return std::string(path.substr(0, end));
+  const std::size_t last = path.find_last_of("\\/:");
+  return last == std::string_view::npos ? std::string() : std::string(path.substr(0, last + 1));
 }
 
 std::string argument_path(std::string_view path) {

@@ -1,5 +1,5 @@
-// Files on Windows: the W calls on names converted from the ANSI code page, and the PAD file
-// under a LockFileEx lock.
+// Files on Windows: the W calls on names converted from UTF-8, and the PAD file under a
+// LockFileEx lock.
 #include <windows.h>
 
 #include <algorithm>
@@ -14,6 +14,9 @@ namespace replypad {
 namespace {
 
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+// The failure open_or_create gives for a link to nothing: an application's own code (bit 29).
+constexpr DWORD kLeadsNowhere = 0x20000000u | 1u;
 
 // The largest piece one ReadFile or WriteFile is asked to move.
 constexpr std::size_t kChunk = 1u << 30;
@@ -58,23 +61,31 @@ constexpr ErrorText kErrorTexts[] = {
     {ERROR_IO_DEVICE, "Input/output error"},
     {ERROR_BROKEN_PIPE, "Broken pipe"},
     {ERROR_NO_DATA, "Broken pipe"},
+    // What POSIX has no words for.
+    {ERROR_SHARING_VIOLATION,
+     "another program has the file open and does not share it; close it there and try again"},
+    {ERROR_NO_UNICODE_TRANSLATION, "the name holds bytes that spell no character"},
 };
 
 // The system's own words for any other failure: in English where it has them, like the
 // messages around them; without the final period and line end.
 std::string system_message(DWORD error) {
-  char* text = nullptr;
+  wchar_t* text = nullptr;
   const DWORD flags =
       FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS;
   DWORD n = 0;
   constexpr DWORD kLanguages[] = {MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US), 0};
   for (DWORD language : kLanguages) {
-    n = FormatMessageA(flags, nullptr, error, language, reinterpret_cast<char*>(&text), 0, nullptr);
+    n = FormatMessageW(flags, nullptr, error, language, reinterpret_cast<wchar_t*>(&text), 0,
+                       nullptr);
     if (n != 0) break;
   }
-  if (n == 0 || text == nullptr) return "error " + std::to_string(error);
-  std::string message(text, n);
-  LocalFree(text);
+  // In UTF-8 like the names beside it: the words of a Japanese system are no ASCII.
+  std::optional<std::string> words;
+  if (n != 0 && text != nullptr) words = utf8_from_wide(std::wstring_view(text, n));
+  if (text != nullptr) LocalFree(text);
+  if (!words) return "error " + std::to_string(error);
+  std::string message = std::move(*words);
   while (!message.empty() && (message.back() == '\n' || message.back() == '\r' ||
                               message.back() == ' ' || message.back() == '.'))
     message.pop_back();
@@ -95,15 +106,12 @@ Error last_error() { return from_error(GetLastError()); }
 
 Error interrupted() { return {ErrorKind::interrupted, msg::interrupted()}; }
 
-// Paths come as bytes in the ANSI code page, as in argv; the W calls take them in UTF-16.
+// Paths are UTF-8 inside; the W calls take them in UTF-16.
 bool to_wide(const std::string& path, std::wstring& wide) {
-  wide.clear();
-  if (path.empty()) return true;
-  const int size = static_cast<int>(path.size());
-  const int n = MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, path.data(), size, nullptr, 0);
-  if (n <= 0) return false;
-  wide.resize(static_cast<std::size_t>(n));
-  return MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, path.data(), size, wide.data(), n) == n;
+  std::optional<std::wstring> converted = wide_from_utf8(path);
+  if (!converted) return false;
+  wide = std::move(*converted);
+  return true;
 }
 
 // CreateFileW on `path`; INVALID_HANDLE_VALUE with `error` set when that fails.
@@ -131,6 +139,7 @@ bool is_directory(const std::string& path) {
 Error open_failure(const std::string& path, DWORD error) {
   if (error == ERROR_ACCESS_DENIED && is_directory(path))
     return Error::failure(msg::is_directory());
+  if (error == kLeadsNowhere) return Error::failure(msg::link_to_nothing());
   return from_error(error);
 }
 
@@ -328,21 +337,63 @@ class HandlePad : public RandomAccessFile {
   std::string identity_;
 };
 
+// A name that its directory lists, whatever it leads to: a symbolic link to nothing is listed,
+// though no open finds a file there. A wildcard, which no name holds, matches nothing here.
+bool is_listed(const std::string& path) {
+  std::wstring wide;
+  if (!to_wide(path, wide) || wide.find_first_of(L"*?") != std::wstring::npos) return false;
+  WIN32_FIND_DATAW entry{};
+  const HANDLE search =
+      FindFirstFileExW(wide.c_str(), FindExInfoBasic, &entry, FindExSearchNameMatch, nullptr, 0);
+  if (search == INVALID_HANDLE_VALUE) return false;
+  FindClose(search);
+  return true;
+}
+
+// How many times in a row CREATE_NEW may find the name taken that the next open does not find
+// before it is taken for a link to nothing. A racing run that created the file and took it back
+// can cause that once or twice; Wine hides a link to nothing from every other call.
+constexpr int kNameTakenRounds = 8;
+
 // Opens the file for reading and writing; creates it only when it does not exist and `how`
 // allows. CREATE_NEW: a file that a racing run has just created is opened, never truncated.
 HANDLE open_or_create(const std::string& path, PadOpen how, Created& created, DWORD& error) {
   constexpr DWORD kAccess = GENERIC_READ | GENERIC_WRITE;
+  int name_taken = 0;  // rounds in which CREATE_NEW found the name there
   for (;;) {
     HANDLE handle = open_path(path, kAccess, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, error);
     if (handle != INVALID_HANDLE_VALUE || error != ERROR_FILE_NOT_FOUND || how == PadOpen::existing)
       return handle;
+    // The name is there, yet opening it finds nothing: a link to a file that does not exist,
+    // which CREATE_NEW never creates through. Trying again would never end.
+    if (name_taken > 0 && (is_listed(path) || name_taken >= kNameTakenRounds)) {
+      error = kLeadsNowhere;
+      return INVALID_HANDLE_VALUE;
+    }
     handle = open_path(path, kAccess, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, error);
     if (handle != INVALID_HANDLE_VALUE) {
       created = Created::yes;
       return handle;
     }
     if (error != ERROR_FILE_EXISTS) return handle;
+    ++name_taken;
   }
+}
+
+// That a new file may be made in `directory`: it is there, it is a directory, and its access
+// list lets the user add a file to it. Nothing is made.
+Status check_can_add_file(const std::string& directory) {
+  DWORD error = 0;
+  const HANDLE handle =
+      open_path(directory, FILE_ADD_FILE, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, error);
+  if (handle == INVALID_HANDLE_VALUE)
+    return from_error(error == ERROR_FILE_NOT_FOUND ? ERROR_PATH_NOT_FOUND : error);
+  BY_HANDLE_FILE_INFORMATION info{};
+  const bool is_a_directory = GetFileInformationByHandle(handle, &info) &&
+                              (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
+  CloseHandle(handle);
+  if (!is_a_directory) return from_error(ERROR_PATH_NOT_FOUND);  // a file on the way
+  return {};
 }
 
 // A PAD file that open_pad created and then could not hand over goes again, so that a failed
@@ -456,14 +507,21 @@ class SystemFileSystem : public FileSystem {
     const HANDLE handle =
         open_path(path, GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, error);
     if (handle != INVALID_HANDLE_VALUE) {
+      // Windows refuses a read-only file's open itself; Wine run as root opens it all the same,
+      // and the template would go into a file the user has made read-only.
+      BY_HANDLE_FILE_INFORMATION info{};
+      const bool read_only = GetFileInformationByHandle(handle, &info) &&
+                             (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY);
       CloseHandle(handle);
+      if (read_only) return from_error(ERROR_ACCESS_DENIED);
       return {};
     }
     if (!is_missing(error)) return open_failure(path, error);
-    // None yet: its directory must be there.
+    if (error == ERROR_FILE_NOT_FOUND && is_listed(path))
+      return Error::failure(msg::link_to_nothing());
+    // None yet: its directory must be there and take a new name.
     const std::string directory = directory_of(path);
-    if (directory.empty() || is_directory(directory)) return {};
-    return from_error(ERROR_PATH_NOT_FOUND);
+    return check_can_add_file(directory.empty() ? "." : directory);
   }
 
   Status create_file(const std::string& path, std::string_view bytes) override {

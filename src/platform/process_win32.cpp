@@ -1,6 +1,8 @@
-// The user's command line through %COMSPEC% /c (cmd.exe when it is unset), waited for.
+// The user's command line through %COMSPEC% /c (the system's cmd.exe when it is unset), in
+// UTF-16, waited for.
 #include <windows.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,21 +18,43 @@ BOOL WINAPI leave_to_child(DWORD event) {
   return event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT;
 }
 
-// The system's words for the last failure, without the final period and line end.
+// The words the POSIX twin gets from strerror for a program that cannot be started, so that
+// the message reads alike on both systems.
+struct ErrorText {
+  DWORD code;
+  const char* text;
+};
+constexpr ErrorText kErrorTexts[] = {
+    {ERROR_FILE_NOT_FOUND, "No such file or directory"},
+    {ERROR_PATH_NOT_FOUND, "No such file or directory"},
+    {ERROR_INVALID_DRIVE, "No such file or directory"},
+    {ERROR_ACCESS_DENIED, "Permission denied"},
+    {ERROR_BAD_EXE_FORMAT, "Exec format error"},
+    {ERROR_INVALID_EXE_SIGNATURE, "Exec format error"},
+    {ERROR_EXE_MACHINE_TYPE_MISMATCH, "Exec format error"},
+    {ERROR_NOT_ENOUGH_MEMORY, "Cannot allocate memory"},
+    {ERROR_OUTOFMEMORY, "Cannot allocate memory"},
+};
+
+// Why the last call failed: the words above, else the system's own in UTF-8 (English where it
+// has them), without the final period and line end.
 std::string last_error_text() {
   const DWORD error = GetLastError();
-  char* text = nullptr;
-  const DWORD n = FormatMessageA(
+  for (const ErrorText& known : kErrorTexts)
+    if (known.code == error) return known.text;
+  wchar_t* text = nullptr;
+  const DWORD n = FormatMessageW(
       FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, error, MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US), reinterpret_cast<char*>(&text),
-      0, nullptr);
-  if (n == 0 || text == nullptr) return "error " + std::to_string(error);
-  std::string words(text, n);
-  LocalFree(text);
-  while (!words.empty() && (words.back() == '\n' || words.back() == '\r' || words.back() == ' ' ||
-                            words.back() == '.'))
-    words.pop_back();
-  return words;
+      nullptr, error, MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US),
+      reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  std::optional<std::string> words;
+  if (n != 0 && text != nullptr) words = utf8_from_wide(std::wstring_view(text, n));
+  if (text != nullptr) LocalFree(text);
+  if (!words) return "error " + std::to_string(error);
+  while (!words->empty() && (words->back() == '\n' || words->back() == '\r' ||
+                             words->back() == ' ' || words->back() == '.'))
+    words->pop_back();
+  return std::move(*words);
 }
 
 class SystemProcessRunner : public ProcessRunner {
@@ -38,26 +62,30 @@ class SystemProcessRunner : public ProcessRunner {
   explicit SystemProcessRunner(Environment& environment) : environment_(environment) {}
 
   Result<int> run_command_line(const std::string& command_line) override {
+    const std::string interpreter = command_interpreter();
     // cmd takes off the first and the last quote of what follows /c when it begins with one;
     // the pair added here is what it takes, so that a command line starting with a quoted
     // program name ("C:\Program Files\...") stays whole.
-    const std::string line = "\"" + command_interpreter() + "\" /c \"" + command_line + "\"";
-    std::vector<char> writable(line.begin(), line.end());
-    writable.push_back('\0');
-    STARTUPINFOA startup{};
+    const std::string line = "\"" + interpreter + "\" /c \"" + command_line + "\"";
+    // The W call: the names in the line are UTF-8, and the ANSI code page lacks many of them.
+    const std::optional<std::wstring> wide = wide_from_utf8(line);
+    if (!wide)
+      return Error::failure(msg::cannot_start(
+          interpreter, msg::system("the command holds bytes that spell no character")));
+    std::vector<wchar_t> writable(wide->begin(), wide->end());
+    writable.push_back(L'\0');
+    STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION child{};
-    // The A call: the line is in the ANSI code page, as the paths in it came on the command line.
-    if (!CreateProcessA(nullptr, writable.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+    if (!CreateProcessW(nullptr, writable.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
                         &startup, &child))
-      return Error::failure(
-          msg::cannot_start(command_interpreter(), msg::system(last_error_text())));
+      return Error::failure(msg::cannot_start(interpreter, msg::system(last_error_text())));
     CloseHandle(child.hThread);
     SetConsoleCtrlHandler(leave_to_child, TRUE);
-    WaitForSingleObject(child.hProcess, INFINITE);
+    const DWORD waited = WaitForSingleObject(child.hProcess, INFINITE);
     SetConsoleCtrlHandler(leave_to_child, FALSE);
     DWORD code = 1;
-    const bool known = GetExitCodeProcess(child.hProcess, &code);
+    const bool known = waited == WAIT_OBJECT_0 && GetExitCodeProcess(child.hProcess, &code);
     CloseHandle(child.hProcess);
     return known ? static_cast<int>(code) : 1;
   }
@@ -65,24 +93,23 @@ class SystemProcessRunner : public ProcessRunner {
  private:
   std::string command_interpreter() {
     const std::string comspec = environment_.get("COMSPEC").value_or("");
-    return comspec.empty() ? "cmd.exe" : comspec;
+    if (!comspec.empty()) return comspec;
+    // The system's own: given a bare name, CreateProcess would look in the current directory,
+    // the article's, before the system's.
+    wchar_t directory[MAX_PATH];
+    const UINT n = GetSystemDirectoryW(directory, MAX_PATH);
+    const std::optional<std::string> system =
+        n > 0 && n < MAX_PATH ? utf8_from_wide(std::wstring_view(directory, n)) : std::nullopt;
+    return system ? *system + "\\cmd.exe" : "cmd.exe";
   }
 
   Environment& environment_;
 };
 
-// How many "\" characters end `text`; the trail byte 0x5C of a double-byte character is none.
+// How many "\" characters end `text`: in UTF-8 no byte of a longer character is one.
 std::size_t trailing_backslashes(std::string_view text) {
-  std::size_t count = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (IsDBCSLeadByte(static_cast<BYTE>(text[i])) && i + 1 < text.size()) {
-      ++i;
-      count = 0;
-    } else {
-      count = text[i] == '\\' ? count + 1 : 0;
-    }
-  }
-  return count;
+  const std::size_t last = text.find_last_not_of('\\');
+  return last == std::string_view::npos ? text.size() : text.size() - last - 1;
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/clock.hpp"
@@ -28,6 +30,14 @@ std::unique_ptr<TextOut> make_standard_error();
 // argv; on Windows the wide command line in UTF-8, so that no name reaches another file. An
 // argument that cannot be represented is an error.
 Result<std::vector<std::string>> command_line_arguments(int argc, char** argv);
+
+#ifdef _WIN32
+// Names are UTF-8 inside and UTF-16 in the W calls. Nothing when the text does not convert
+// whole (bytes that are no UTF-8, a surrogate without its pair): no look-alike that could name
+// another file.
+std::optional<std::wstring> wide_from_utf8(std::string_view utf8);
+std::optional<std::string> utf8_from_wide(std::wstring_view wide);
+#endif
 
 // The standard streams take and give bytes as they are: on Windows the C runtime would otherwise
 // write LF as CR LF and take CR or Ctrl-Z from a key. Called once, before any of them is used.

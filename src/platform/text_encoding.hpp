@@ -25,4 +25,9 @@ struct Utf8ToCp932 {
 // `utf8`, which must be valid UTF-8, in CP932.
 Utf8ToCp932 utf8_to_cp932(std::string_view utf8);
 
+// A command or a path from a control file as the program keeps names: on POSIX the bytes as they
+// are, which the system takes so; on Windows UTF-8, from UTF-8 or else the system's code page
+// (CP932 on a Japanese system). Bytes that are neither stay as they are and fail where used.
+std::string name_from_control_file(std::string_view bytes);
+
 }  // namespace replypad

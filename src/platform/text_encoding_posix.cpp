@@ -85,4 +85,6 @@ Utf8ToCp932 utf8_to_cp932(std::string_view utf8) {
   return result;
 }
 
+std::string name_from_control_file(std::string_view bytes) { return std::string(bytes); }
+
 }  // namespace replypad

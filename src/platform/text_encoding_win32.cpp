@@ -3,7 +3,9 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <climits>
 
+#include "platform/system.hpp"
 #include "platform/text_encoding.hpp"
 
 namespace replypad {
@@ -104,7 +106,65 @@ std::optional<UINT> code_page_of(const std::string& charset) {
   return std::nullopt;
 }
 
+// `bytes` of `code_page` in UTF-16; nothing when a byte is no character there.
+std::optional<std::wstring> wide_from(UINT code_page, std::string_view bytes) {
+  if (bytes.empty()) return std::wstring();
+  if (bytes.size() > INT_MAX) return std::nullopt;
+  const int size = static_cast<int>(bytes.size());
+  const int n =
+      MultiByteToWideChar(code_page, MB_ERR_INVALID_CHARS, bytes.data(), size, nullptr, 0);
+  if (n <= 0) return std::nullopt;
+  std::wstring wide(static_cast<std::size_t>(n), L'\0');
+  if (MultiByteToWideChar(code_page, MB_ERR_INVALID_CHARS, bytes.data(), size, wide.data(), n) != n)
+    return std::nullopt;
+  return wide;
+}
+
+// Valid UTF-8, or valid up to a last character that the control file's line length cut short:
+// taken for the system's code page, its bytes would spell other characters.
+bool is_utf8(std::string_view bytes) {
+  if (wide_from(CP_UTF8, bytes)) return true;
+  for (std::size_t cut = 1; cut <= 3 && cut < bytes.size(); ++cut) {
+    const std::size_t start = bytes.size() - cut;
+    const auto lead = static_cast<unsigned char>(bytes[start]);
+    if (lead >= 0x80 && lead < 0xc0) continue;  // a continuation byte: its lead is further back
+    std::size_t whole = 1;
+    if (lead >= 0xc2 && lead <= 0xdf) whole = 2;
+    if (lead >= 0xe0 && lead <= 0xef) whole = 3;
+    if (lead >= 0xf0 && lead <= 0xf4) whole = 4;
+    return whole > cut && wide_from(CP_UTF8, bytes.substr(0, start)).has_value();
+  }
+  return false;
+}
+
 }  // namespace
+
+std::optional<std::wstring> wide_from_utf8(std::string_view utf8) {
+  return wide_from(CP_UTF8, utf8);
+}
+
+std::optional<std::string> utf8_from_wide(std::wstring_view wide) {
+  if (wide.empty()) return std::string();
+  if (wide.size() > INT_MAX / 4) return std::nullopt;
+  const int size = static_cast<int>(wide.size());
+  const int n = WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, wide.data(), size, nullptr, 0,
+                                    nullptr, nullptr);
+  if (n <= 0) return std::nullopt;
+  std::string utf8(static_cast<std::size_t>(n), '\0');
+  if (WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, wide.data(), size, utf8.data(), n, nullptr,
+                          nullptr) != n)
+    return std::nullopt;
+  return utf8;
+}
+
+std::string name_from_control_file(std::string_view bytes) {
+  if (is_utf8(bytes)) return std::string(bytes);
+  if (const std::optional<std::wstring> wide = wide_from(CP_ACP, bytes)) {
+    if (std::optional<std::string> utf8 = utf8_from_wide(*wide)) return std::move(*utf8);
+  }
+  // Neither: as they are, no UTF-8, so that every file or process call refuses them.
+  return std::string(bytes);
+}
 
 std::optional<std::string> cp932_to_charset(std::string_view cp932, const std::string& charset) {
   const std::optional<UINT> target = code_page_of(charset);

@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <cstdlib>
 #include <cwctype>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <stdexcept>
 #include <utility>
@@ -45,14 +45,57 @@ class Handle {
   HANDLE handle_ = nullptr;
 };
 
-// In the ANSI code page: the program under test reads its arguments and environment in it.
+// Texts are UTF-8 here, as in the program under test, which takes its arguments and its
+// environment in UTF-16 and keeps them in UTF-8. A surrogate written as the three bytes it would
+// take were it a character (ED A0 80 for U+D800) passes as that lone unit: the one way a test can
+// give a name that UTF-8 cannot hold.
 std::wstring widen(const std::string& text) {
-  if (text.empty()) return {};
-  const int size = static_cast<int>(text.size());
-  const int n = MultiByteToWideChar(CP_ACP, 0, text.data(), size, nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(n), L'\0');
-  MultiByteToWideChar(CP_ACP, 0, text.data(), size, wide.data(), n);
+  std::wstring wide;
+  std::size_t done = 0;
+  auto convert_up_to = [&](std::size_t end) {
+    if (end == done) return;
+    const char* start = text.data() + done;
+    const int size = static_cast<int>(end - done);
+    const int n = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, start, size, nullptr, 0);
+    if (n <= 0) throw std::runtime_error("not UTF-8: " + text);
+    const std::size_t at = wide.size();
+    wide.resize(at + static_cast<std::size_t>(n));
+    MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, start, size, wide.data() + at, n);
+  };
+  for (std::size_t i = 0; i + 2 < text.size(); ++i) {
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[i + k]); };
+    if (byte(0) != 0xed || byte(1) < 0xa0 || byte(1) > 0xbf || (byte(2) & 0xc0) != 0x80) continue;
+    convert_up_to(i);
+    wide.push_back(static_cast<wchar_t>(0xd000 | ((byte(1) & 0x3f) << 6) | (byte(2) & 0x3f)));
+    done = i + 3;
+    i += 2;
+  }
+  convert_up_to(text.size());
   return wide;
+}
+
+std::string narrow(const std::wstring& wide) {
+  if (wide.empty()) return {};
+  const int size = static_cast<int>(wide.size());
+  const int n = WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
+  std::string text(static_cast<std::size_t>(n), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, text.data(), n, nullptr, nullptr);
+  return text;
+}
+
+// A variable of this process in UTF-8; nothing when it is unset.
+std::optional<std::string> environment_value(const wchar_t* name) {
+  std::wstring value(256, L'\0');
+  for (;;) {
+    SetLastError(ERROR_SUCCESS);
+    const DWORD n = GetEnvironmentVariableW(name, value.data(), static_cast<DWORD>(value.size()));
+    if (n == 0 && GetLastError() == ERROR_ENVVAR_NOT_FOUND) return std::nullopt;
+    if (n < value.size()) {
+      value.resize(n);
+      return narrow(value);
+    }
+    value.resize(n);
+  }
 }
 
 // `argument` as the C runtime's parser of the child reads it back: in quotes when it is empty
@@ -200,8 +243,9 @@ StartedChild::StartedChild(const ChildOptions& options) {
   const std::wstring environment = environment_block(options.environment);
   // A program named with a directory is started from there, else it is looked for as Windows
   // does.
-  const std::wstring program =
-      fs::path(options.argv.at(0)).has_parent_path() ? widen(options.argv[0]) : std::wstring();
+  const std::wstring program = fs::path(widen(options.argv.at(0))).has_parent_path()
+                                   ? widen(options.argv[0])
+                                   : std::wstring();
 
   Handle stdin_child, stdin_parent;
   PROCESS_INFORMATION child{};
@@ -229,8 +273,7 @@ StartedChild::StartedChild(const ChildOptions& options) {
     // child's own would be one more process, which Wine may leave behind when the child is
     // terminated while it starts.
     if (!CreateProcessW(program.empty() ? nullptr : program.c_str(), writable.data(), nullptr,
-                        nullptr, TRUE, CREATE_UNICODE_ENVIRONMENT,
-                        writable_environment.data(),
+                        nullptr, TRUE, CREATE_UNICODE_ENVIRONMENT, writable_environment.data(),
                         directory.empty() ? nullptr : directory.c_str(), &startup, &child))
       throw std::runtime_error("CreateProcessW " + options.argv[0] + ": error " +
                                std::to_string(GetLastError()));
@@ -240,8 +283,7 @@ StartedChild::StartedChild(const ChildOptions& options) {
   }
   state_->process = Handle(child.hProcess);
   CloseHandle(child.hThread);
-  state_->deadline =
-      std::chrono::steady_clock::now() + std::chrono::milliseconds(kChildDeadlineMs);
+  state_->deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kChildDeadlineMs);
 
   // The keys are few bytes: they fit the pipe, and closing it gives the end of input.
   if (!options.stdin_bytes.empty()) {
@@ -282,8 +324,8 @@ ChildResult StartedChild::wait() {
     child.out.collect();
     child.err.collect();
   }
-  if (!killed && WaitForSingleObject(child.process.get(), milliseconds_until(child.deadline)) !=
-                     WAIT_OBJECT_0)
+  if (!killed &&
+      WaitForSingleObject(child.process.get(), milliseconds_until(child.deadline)) != WAIT_OBJECT_0)
     killed = true;
   if (killed) {
     terminate();
@@ -308,12 +350,12 @@ std::map<std::string, std::string> base_environment(const std::vector<std::strin
   std::string path;
   for (const auto& dir : bin_dirs) path += dir + kPathListSeparator;
   // The system's own directories, as this process got them (under Wine: Wine's, not Linux's).
-  const char* system_path = std::getenv("PATH");
-  path += system_path != nullptr ? system_path : "C:\\windows\\system32;C:\\windows";
+  path += environment_value(L"PATH").value_or("C:\\windows\\system32;C:\\windows");
   std::map<std::string, std::string> env{{"PATH", path}};
   // The command interpreter the editor is started through, and what it and the system need.
-  for (const char* name : {"COMSPEC", "PATHEXT", "SystemDrive", "SystemRoot", "windir"})
-    if (const char* value = std::getenv(name)) env[name] = value;
+  for (const wchar_t* name : {L"COMSPEC", L"PATHEXT", L"SystemDrive", L"SystemRoot", L"windir"})
+    if (const std::optional<std::string> value = environment_value(name))
+      env[narrow(name)] = *value;
   return env;
 }
 
