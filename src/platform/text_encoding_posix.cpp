@@ -4,6 +4,7 @@
 #include <cerrno>
 
 #include "platform/text_encoding.hpp"
+#include "texts/bytes.hpp"
 
 namespace replypad {
 
@@ -54,9 +55,7 @@ class Converter {
 
 // The bytes of the CP932 character that starts `text`.
 std::size_t cp932_character_size(std::string_view text) {
-  const auto lead = static_cast<unsigned char>(text.front());
-  const bool double_byte = (lead >= 0x81 && lead <= 0x9f) || (lead >= 0xe0 && lead <= 0xfc);
-  return double_byte && text.size() >= 2 ? 2 : 1;
+  return is_sjis_lead_byte(text.front()) && text.size() >= 2 ? 2 : 1;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "platform/system.hpp"
 #include "platform/text_encoding.hpp"
+#include "texts/bytes.hpp"
 
 namespace replypad {
 
@@ -33,9 +34,7 @@ bool lacks_form_elsewhere(wchar_t c) { return c == 0x0080 || (c >= 0xf8f0 && c <
 
 // The bytes of the CP932 character that starts `text`.
 std::size_t cp932_character_size(std::string_view text) {
-  const auto lead = static_cast<unsigned char>(text.front());
-  const bool double_byte = (lead >= 0x81 && lead <= 0x9f) || (lead >= 0xe0 && lead <= 0xfc);
-  return double_byte && text.size() >= 2 ? 2 : 1;
+  return is_sjis_lead_byte(text.front()) && text.size() >= 2 ? 2 : 1;
 }
 
 // The bytes of the UTF-8 character that starts `text`; a malformed one fails its conversion.

@@ -194,7 +194,7 @@ TEST_F(CrashSafety, KilledAnywhereInALongQuoteLeavesNoTornTemplate) {
     child.wait();
     const bool torn = fs::exists(journal());
     const ChildResult recovered = recover();
-    expect_former_or_whole(torn, recovered, read_file(pad()), former, kept + whole);
+    expect_former_or_whole(torn, recovered, read_file(pad()), former, kept + whole, dir.path());
     EXPECT_FALSE(fs::exists(journal()));
     if (torn) ++taken_back;
     // The next run appends one whole template after whatever the killed one left whole.

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <thread>
 
@@ -89,7 +90,7 @@ TEST_F(WindowsCrashSafety, TerminatedAnywhereInALongQuoteLeavesNoTornTemplate) {
     }
     const bool torn = fs::exists(journal());
     const ChildResult recovered = recover();
-    expect_former_or_whole(torn, recovered, read_file(pad()), former, kept + whole);
+    expect_former_or_whole(torn, recovered, read_file(pad()), former, kept + whole, dir.path());
     EXPECT_FALSE(fs::exists(journal()));
     if (torn) ++taken_back;
     // The next run appends one whole template after whatever the ended one left whole.
@@ -118,9 +119,14 @@ TEST_F(WindowsCrashSafety, NextRunTakesBackWhatATerminatedRunLeft) {
   options.stdin_bytes = "\x1b";  // the user cancels: the file is still put back
   const ChildResult result = run_child(options);
   EXPECT_EQ(result.exit_status, 0);
-  EXPECT_EQ(result.stderr_bytes,
-            "replypad: the PAD file 'reply.pad' was put back to its former 18 bytes: an earlier "
-            "run ended in the middle of a template\n");
+  // What the ended run had written is kept beside the file, not thrown away.
+  const std::regex kept(
+      "replypad: the PAD file 'reply.pad' was put back to its former 18 bytes: an earlier run "
+      "ended in the middle of a template; the ([0-9]+) bytes taken off are kept in '([^']+)'\n");
+  std::smatch found;
+  ASSERT_TRUE(std::regex_match(result.stderr_bytes, found, kept)) << result.stderr_bytes;
+  const std::string torn = read_file(dir.path() / fs::path(found[2].str()));
+  EXPECT_EQ(std::to_string(torn.size()), found[1].str());
   EXPECT_EQ(read_file(pad()), "years of replies\r\n");
   EXPECT_FALSE(fs::exists(journal()));
 }

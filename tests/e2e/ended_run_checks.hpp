@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <regex>
 #include <string>
 
@@ -12,10 +13,12 @@
 
 namespace replypad::testing {
 
-// `journal_left`: the ended run left its journal. `after`: the PAD file after --recover.
+// `journal_left`: the ended run left its journal. `after`: the PAD file after --recover, which
+// ran in `directory`.
 inline void expect_former_or_whole(bool journal_left, const ChildResult& recovered,
                                    const std::string& after, const std::string& former,
-                                   const std::string& with_template) {
+                                   const std::string& with_template,
+                                   const std::filesystem::path& directory) {
   EXPECT_EQ(recovered.exit_status, 0);
   EXPECT_TRUE(after == former || after == with_template)
       << "the PAD file holds " << after.size() << " bytes";
@@ -32,7 +35,7 @@ inline void expect_former_or_whole(bool journal_left, const ChildResult& recover
   const std::regex kept(put_back + "; the ([0-9]+) bytes taken off are kept in '([^']+)'\n");
   std::smatch found;
   if (std::regex_match(recovered.stderr_bytes, found, kept)) {
-    const std::string torn = read_file(found[2].str());
+    const std::string torn = read_file(directory / std::filesystem::path(found[2].str()));
     EXPECT_EQ(std::to_string(torn.size()), found[1].str());
     // What was cut off is what the ended run had written of its template.
     EXPECT_TRUE(with_template.substr(former.size()).starts_with(torn) ||
