@@ -39,7 +39,7 @@ struct EditorRow {
 
 // The first row that matches decides. Editors of today show the PAD file first, at the line, and
 // read it as CP932 where they can; each form was tried with the editor itself.
-constexpr std::array<EditorRow, 13> kEditors{{
+constexpr std::array<EditorRow, 14> kEditors{{
     {Match::command_start, "mifes", Reads::shift_jis, "{article} {pad}+{line}"},
     {Match::command_start, "mini", Reads::shift_jis, "{article} {pad}+{line}"},
     {Match::command_start, "vz", Reads::shift_jis, "{article} {pad} -{line}"},
@@ -66,6 +66,8 @@ constexpr std::array<EditorRow, 13> kEditors{{
     {Match::program, "joe", Reads::utf8, "+{line} {pad} {article}"},
     {Match::program, "ne", Reads::utf8, "+{line} {pad} --read-only {article}"},
     {Match::program, "kak", Reads::utf8, "+{line} {pad} {article}"},
+    // Windows' Notepad opens one file and knows no line to start at.
+    {Match::program, "notepad", Reads::shift_jis, "{pad}"},
 }};
 
 constexpr std::string_view kPlainArguments = "{article} {pad}";
@@ -182,16 +184,6 @@ bool wants_utf8_copy(const RunState& state, const TerminalTraits& traits) {
 
 namespace {
 
-// EDIT: first; without it the editor the user has set for every tool.
-void choose_editor(Run& run) {
-  std::string& command = run.state.editor_command;
-  for (const char* name : {"VISUAL", "EDITOR"}) {
-    if (!command.empty()) return;
-    if (const std::optional<std::string> value = run.services.environment.get(name))
-      command = *value;
-  }
-}
-
 // "12, 13, 15", the first few of them.
 std::string listed(const std::vector<long>& lines) {
   constexpr std::size_t kListed = 8;
@@ -216,8 +208,16 @@ void check_lines_for_the_host(Run& run) {
 
 }  // namespace
 
+void choose_editor(Run& run) {
+  std::string& command = run.state.editor_command;
+  for (const char* name : {"VISUAL", "EDITOR"}) {
+    if (!command.empty()) return;
+    if (const std::optional<std::string> value = run.services.environment.get(name))
+      command = *value;
+  }
+}
+
 Status launch_editor(Run& run) {
-  choose_editor(run);
   const RunState& state = run.state;
   // The viewer's console gets its cursor and key line back either way.
   run.console.before_editor();

@@ -26,8 +26,12 @@ std::string editor_command_line(const RunState& state, PadMode pad_mode,
 // never for the DOS editors.
 bool wants_utf8_copy(const RunState& state, const TerminalTraits& traits);
 
-// Runs the editor (EDIT:, else VISUAL, else EDITOR) and waits, with the cursor shown; says on
-// standard error when there is none. An editor that could not be started, or that ended with a
+// Sets state.editor_command, when EDIT: gave none, to the editor the user has set for every
+// tool (VISUAL, else EDITOR).
+void choose_editor(Run& run);
+
+// Runs the editor (state.editor_command, see choose_editor) and waits, with the cursor shown; says
+// on standard error when there is none. An editor that could not be started, or that ended with a
 // status other than 0, is an error: the user must know that the template went unedited.
 Status launch_editor(Run& run);
 

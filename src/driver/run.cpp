@@ -78,8 +78,10 @@ Status read_settings(Run& run, const Host* host) {
   // A profile the user named and that is nowhere: most likely mistyped, so say so; the run goes
   // on with the defaults, as it always has.
   if (profile_named && !*profile_found) tell(run, msg::profile_not_found(state.profile_name));
-  // A name the command interpreter would change cannot be given to the editor.
-  if (!run.profile.batch_mode) {
+  // A name the command interpreter would change cannot be given to the editor; known before the
+  // question, so that no answer is spent on a run that cannot end in the editor.
+  if (!run.profile.batch_mode) choose_editor(run);
+  if (!run.profile.batch_mode && !state.editor_command.empty()) {
     for (const std::string* path : {&state.article_path, &state.pad_path})
       if (!argument_is_safe(*path)) return Error::failure(msg::name_changed_by_interpreter(*path));
   }

@@ -199,6 +199,7 @@ TEST(EditorLaunch, EditThenVisualThenEditor) {
     fake.environment.values = c.environment;
     fake.run.state = state_for(c.edit);
     fake.run.profile.pad_mode = PadMode::on;
+    choose_editor(fake.run);
     EXPECT_TRUE(launch_editor(fake.run));
     EXPECT_EQ(fake.processes.commands, as_run(c.commands));
     EXPECT_EQ(fake.errors.text, c.errors);
