@@ -422,9 +422,15 @@ class SystemFileSystem : public FileSystem {
       return Error::failure(msg::not_trusted(msg::others_may_write()));
     if (static_cast<std::uint64_t>(info.st_size) > max_bytes)
       return Error::failure(msg::not_trusted(msg::too_large(max_bytes)));
-    std::string bytes(max_bytes + 1, '\0');
+    // Room for what the file holds now and a byte more, which tells a file that grew meanwhile
+    // past the limit; never the limit itself, which is far larger than a journal.
+    std::string bytes(static_cast<std::size_t>(info.st_size) + 1, '\0');
     std::size_t got = 0;
-    while (got < bytes.size()) {
+    for (;;) {
+      if (got == bytes.size()) {
+        if (bytes.size() > max_bytes) break;
+        bytes.resize(std::min(bytes.size() * 2, max_bytes + 1));
+      }
       const Result<std::size_t> n = source.read(bytes.data() + got, bytes.size() - got);
       if (!n) return n.error();
       if (*n == 0) break;
