@@ -53,11 +53,8 @@ WITHOUT = "without"
 OUTCOMES = ("stdout", "stderr", "status", "editor")
 EXPECTED = "expected/"
 
-# The recording editor of e2e_test.cpp's install_recording_editors: its name and arguments, a
-# line each, appended to the log.
-EDITOR_SCRIPT = ("#!/bin/sh\n"
-                 "{ printf '%s\\n' \"${0##*/}\"; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; }"
-                 " >> \"$REPLYPAD_EDITOR_LOG\"\n")
+# The recording editor that e2e_test.cpp's install_recording_editors installs.
+EDITOR_SCRIPT = (ROOT / "tests" / "e2e" / "recording_editor.sh").read_text()
 
 
 class CaseError(Exception):

@@ -184,14 +184,15 @@ bool wants_utf8_copy(const RunState& state, const TerminalTraits& traits) {
 
 namespace {
 
-// "12, 13, 15", the first few of them.
-std::string listed(const std::vector<long>& lines) {
+// "lines 12, 13, 15", the first few of them; nothing for none.
+Message listed(const std::vector<long>& lines) {
   constexpr std::size_t kListed = 8;
+  if (lines.empty()) return {};
   std::string text;
   for (std::size_t i = 0; i < lines.size() && i < kListed; ++i)
     text += (i > 0 ? ", " : "") + std::to_string(lines[i]);
   if (lines.size() > kListed) text += ", ...";
-  return text;
+  return msg::line_numbers(lines.size(), text);
 }
 
 // What the editor left from the template's first line on: one warning when the host could not

@@ -4,14 +4,16 @@
 
 #include "io/memory_source.hpp"
 #include "pad/pad_journal.hpp"
+#include "platform/environment.hpp"
 
 namespace replypad {
 
 namespace {
 
-// "<canonical PAD path>.utf8.txt", with "-2", "-3" ... before ".txt" when a kept one is there.
+// "<PAD file>.utf8.txt" beside it, with "-2", "-3" ... before ".txt" when a kept one is there.
 std::string copy_name(const PadNames& names, int attempt) {
-  std::string name = names.canonical + ".utf8";
+  std::string name =
+      names.beside + names.canonical.substr(directory_of(names.canonical).size()) + ".utf8";
   if (attempt > 1) name += "-" + std::to_string(attempt);
   return name + ".txt";
 }

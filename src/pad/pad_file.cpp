@@ -213,9 +213,10 @@ Result<PadNames> pad_names(FileSystem& files, const std::string& path) {
   const std::string canonical_directory = directory_of(*canonical);
   const bool same_name =
       path.substr(given_directory.size()) == canonical->substr(canonical_directory.size());
-  std::string shown =
-      same_name ? given_directory + journal.substr(directory_of(journal).size()) : journal;
-  return PadNames{path, std::move(*canonical), std::move(journal), std::move(shown)};
+  std::string beside = same_name ? given_directory : canonical_directory;
+  std::string shown = beside + journal.substr(directory_of(journal).size());
+  return PadNames{path, std::move(*canonical), std::move(journal), std::move(shown),
+                  std::move(beside)};
 }
 
 Status check_pad_file(FileSystem& files, Clock& clock, const std::string& path,

@@ -31,6 +31,9 @@ struct PadNames {
   // The journal as the user would reach it: beside the name given, when that is no link of its
   // own; else its canonical path. What the messages name.
   std::string journal_shown;
+  // The directory, with its separator, by which the user reaches the files beside the PAD file:
+  // the one given, or the canonical one when the name given is a link of its own.
+  std::string beside;
 };
 
 Result<PadNames> pad_names(FileSystem& files, const std::string& path);

@@ -303,20 +303,24 @@ Message copy_kept_after_editor(std::string_view copy, std::string_view pad_path)
                           "file '{2}': the copy is kept"),
                        {name(copy), name(pad_path)});
 }
-Message lines_not_for_the_host(std::string_view pad_path, std::string_view utf8_lines,
-                               std::string_view lone_lf_lines) {
+Message line_numbers(std::size_t count, std::string_view numbers) {
+  return count == 1 ? Message::form(N_("line {1}"), {name(numbers)})
+                    : Message::form(N_("lines {1}"), {name(numbers)});
+}
+Message lines_not_for_the_host(std::string_view pad_path, const Message& utf8_lines,
+                               const Message& lone_lf_lines) {
   const Message fix = Message::form(
       N_("the host takes Shift JIS lines that end in CR LF: have the editor save the file as "
          "CP932 with CR LF, or put EDITUTF8:ON in QK.CTL to edit through a UTF-8 copy"));
   if (lone_lf_lines.empty())
-    return Message::form(N_("warning: lines {1} of the PAD file '{2}' hold UTF-8 text; {3}"),
-                         {name(utf8_lines), name(pad_path), fix});
+    return Message::form(N_("warning: UTF-8 text in {1} of the PAD file '{2}'; {3}"),
+                         {utf8_lines, name(pad_path), fix});
   if (utf8_lines.empty())
-    return Message::form(N_("warning: lines {1} of the PAD file '{2}' end in LF without CR; {3}"),
-                         {name(lone_lf_lines), name(pad_path), fix});
-  return Message::form(N_("warning: lines {1} of the PAD file '{2}' hold UTF-8 text and lines {3} "
-                          "end in LF without CR; {4}"),
-                       {name(utf8_lines), name(pad_path), name(lone_lf_lines), fix});
+    return Message::form(N_("warning: a line end without CR in {1} of the PAD file '{2}'; {3}"),
+                         {lone_lf_lines, name(pad_path), fix});
+  return Message::form(N_("warning: UTF-8 text in {1} and a line end without CR in {2} of the "
+                          "PAD file '{3}'; {4}"),
+                       {utf8_lines, lone_lf_lines, name(pad_path), fix});
 }
 Message pad_changed_meanwhile() {
   return Message::form(N_("another program changed the PAD file while the editor ran"));

@@ -107,9 +107,11 @@ Message copy_line_not_utf8(std::size_t line);
 Message copy_kept(std::string_view copy, const Message& reason, std::string_view pad_path);
 Message pad_changed_meanwhile();
 Message copy_kept_after_editor(std::string_view copy, std::string_view pad_path);
-// The lines are listed as "12, 13, 15"; either list may be empty, not both.
-Message lines_not_for_the_host(std::string_view pad_path, std::string_view utf8_lines,
-                               std::string_view lone_lf_lines);
+// "line 12", "lines 12, 13, 15": `count` lines, `numbers` listing them.
+Message line_numbers(std::size_t count, std::string_view numbers);
+// Either list may be empty, not both.
+Message lines_not_for_the_host(std::string_view pad_path, const Message& utf8_lines,
+                               const Message& lone_lf_lines);
 Message cannot_make_copy(std::string_view copy, const Message& reason);
 Message rewrite_too_large(std::size_t max_bytes);
 Message pad_put_back_from_rewrite(std::string_view path, std::uint64_t former_size,

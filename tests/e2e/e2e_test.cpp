@@ -30,8 +30,9 @@ constexpr const char* kEditors[] = {"vz",   "mifes", "mini",        "se3",   "no
                                     "nvim", "emacs", "emacsclient", "micro", "nano", "mg",
                                     "joe",  "ne",    "kak",         "code"};
 
-// Stand-ins for the editors that write their name and arguments to a log: on POSIX shell
-// scripts, on Windows copies of the recording_editor program.
+// Stand-ins for the editors that write their name and arguments to a log, and can "type" a
+// line (see recording_editor.sh): on POSIX that script, on Windows copies of the
+// recording_editor program.
 void install_recording_editors(const fs::path& bin) {
   fs::create_directories(bin);
   for (const char* name : kEditors) {
@@ -39,10 +40,7 @@ void install_recording_editors(const fs::path& bin) {
     fs::copy_file(REPLYPAD_RECORDING_EDITOR, bin / (std::string(name) + ".exe"));
 #else
     const fs::path script = bin / name;
-    write_file(script,
-               "#!/bin/sh\n"
-               "{ printf '%s\\n' \"${0##*/}\"; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; }"
-               " >> \"$REPLYPAD_EDITOR_LOG\"\n");
+    fs::copy_file(fs::path(REPLYPAD_E2E_DIR) / "recording_editor.sh", script);
     fs::permissions(script, fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read);
 #endif
   }

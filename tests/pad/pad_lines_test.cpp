@@ -76,5 +76,39 @@ TEST(PadLines, NoFileHasNoLinesAndAFailedReadIsAnError) {
   EXPECT_EQ(failed.error().message.words(), "Input/output error");
 }
 
+TEST(PadLines, FaultsAnEditorLeftFromTheTemplateOn) {
+  const std::string typed = "\xef\xbc\x9a\xe8\xbf\x94\xe4\xbf\xa1";  // "：返信" in UTF-8
+  const struct {
+    const char* name;
+    std::string bytes;
+    long first_line;
+    LineFaults faults;
+  } cases[] = {
+      {"Shift JIS with CR LF", "'***\r\n\x81\x46\x95\xd4\x90\x4d\r\n", 1, {}},
+      {"UTF-8 typed, LF alone", "'***\r\n" + typed + "\n", 1, {{2}, {2}}},
+      {"UTF-8 typed with CR LF", "a\r\n" + typed + "\r\nb\r\n" + typed + "\r\n", 1, {{2, 4}, {}}},
+      {"a last line without its line end", "a\r\n" + typed, 1, {{2}, {}}},
+      // Half-width kana that happen to be UTF-8 ("ﾃｽ" is "ý"): no Japanese, no warning.
+      {"Shift JIS that is UTF-8 by chance", "\xc3\xbd\r\n", 1, {}},
+      {"the user's earlier lines are not looked at", typed + "\nold\n'***\r\n", 3, {}},
+      {"from the template's first line on", "old\n'***\n", 2, {{}, {2}}},
+      {"a Ctrl-Z ends the text", "'***\r\n\x1a" + typed + "\n", 1, {}},
+      {"a file shorter than the template's start", "a\r\n", 5, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // In reads of one byte too, so that no line is judged in pieces.
+    for (const std::size_t step : {std::size_t{1}, std::size_t{4096}}) {
+      testing::ChunkedSource source(c.bytes, step);
+      const Result<LineFaults> faults = find_line_faults(source, c.first_line);
+      ASSERT_TRUE(faults);
+      EXPECT_EQ(faults->utf8, c.faults.utf8);
+      EXPECT_EQ(faults->lone_lf, c.faults.lone_lf);
+    }
+  }
+  testing::ChunkedSource failing("a\r\n", 2, "Input/output error");
+  EXPECT_FALSE(find_line_faults(failing, 1));
+}
+
 }  // namespace
 }  // namespace replypad

@@ -2,13 +2,50 @@
 // name, it appends that name (without ".exe") and then each argument, one a line, to the file
 // that REPLYPAD_EDITOR_LOG names. What it records is how the command interpreter split the line,
 // in UTF-8 from the wide command line: the narrow argv would show "é" as "e" and "返" as "?".
+// Like a user it "types" the line REPLYPAD_EDITOR_TYPES (in UTF-8, ended by LF) at the end of
+// the file it was given to edit (a .pad file or a UTF-8 copy), and ends with the status
+// REPLYPAD_EDITOR_STATUS.
 #include <windows.h>
 // After windows.h, whose types it uses.
 #include <shellapi.h>
 
+#include <cstdlib>
 #include <string>
 
 namespace {
+
+bool ends_with_ignoring_case(const std::wstring& text, const wchar_t* end) {
+  const int size = lstrlenW(end);
+  return static_cast<int>(text.size()) >= size &&
+         CompareStringOrdinal(text.c_str() + text.size() - size, size, end, size, TRUE) ==
+             CSTR_EQUAL;
+}
+
+// The file an editor edits: the PAD file or its copy, not the article.
+bool is_edited_file(const std::wstring& name) {
+  if (ends_with_ignoring_case(name, L".pad") || ends_with_ignoring_case(name, L".utf8.txt"))
+    return true;
+  const std::size_t copy = name.rfind(L".utf8-");
+  return copy != std::wstring::npos && ends_with_ignoring_case(name, L".txt");
+}
+
+std::wstring variable(const wchar_t* name) {
+  wchar_t value[4096];
+  const DWORD size = GetEnvironmentVariableW(name, value, 4096);
+  return size == 0 || size >= 4096 ? std::wstring() : std::wstring(value, size);
+}
+
+// Appends `bytes` to the file `name`.
+bool append(const wchar_t* name, const std::string& bytes) {
+  const HANDLE file = CreateFileW(name, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                  nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  DWORD written = 0;
+  const bool whole =
+      WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+      written == bytes.size();
+  return CloseHandle(file) && whole;
+}
 
 std::string utf8(const std::wstring& wide) {
   if (wide.empty()) return {};
@@ -37,15 +74,18 @@ int main() {
     name.resize(name.size() - 4);
   std::string lines = utf8(name) + "\n";
   for (int i = 1; i < argc; ++i) lines += utf8(argv[i]) + "\n";
-  LocalFree(argv);
 
   // The lines end in LF alone, as the shell scripts of the POSIX tests write them.
-  const HANDLE log = CreateFileW(log_name, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                 nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (log == INVALID_HANDLE_VALUE) return 2;
-  DWORD written = 0;
-  const bool whole =
-      WriteFile(log, lines.data(), static_cast<DWORD>(lines.size()), &written, nullptr) &&
-      written == lines.size();
-  return CloseHandle(log) && whole ? 0 : 2;
+  if (!append(log_name, lines)) return 2;
+  const std::wstring typed = variable(L"REPLYPAD_EDITOR_TYPES");
+  if (!typed.empty()) {
+    for (int i = 1; i < argc; ++i) {
+      if (!is_edited_file(argv[i])) continue;
+      if (!append(argv[i], utf8(typed) + "\n")) return 2;
+      break;
+    }
+  }
+  LocalFree(argv);
+  const std::wstring status = variable(L"REPLYPAD_EDITOR_STATUS");
+  return status.empty() ? 0 : _wtoi(status.c_str());
 }

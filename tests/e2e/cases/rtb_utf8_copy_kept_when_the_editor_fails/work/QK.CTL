@@ -1,0 +1,2 @@
+EDIT:nano
+EDITUTF8:ON

@@ -1,0 +1,2 @@
+EDIT:vz
+EDITUTF8:ON
