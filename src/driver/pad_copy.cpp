@@ -35,6 +35,15 @@ std::optional<PadCopy> no_copy(Run& run, std::string_view path, const Message& r
   return std::nullopt;
 }
 
+// Removes the copy, and the backup an editor made of it ("<copy>~", joe's and Emacs's) when that
+// holds the copy as it was made, bytes that are in the PAD file anyway.
+void remove_copy(FileSystem& files, const PadCopy& copy) {
+  (void)files.remove_file(copy.path);
+  const std::string backup = copy.path + "~";
+  const Result<std::string> kept = files.read_private_file(backup, copy.copy.utf8.size(), {});
+  if (kept && *kept == copy.copy.utf8) (void)files.remove_file(backup);
+}
+
 }  // namespace
 
 std::optional<PadCopy> make_pad_copy(Run& run) {
@@ -82,7 +91,7 @@ Status put_pad_copy_back(Run& run, const PadCopy& copy) {
     if (*rewritten == Rewritten::changed_meanwhile)
       return kept(Error::failure(msg::pad_changed_meanwhile()));
   }
-  (void)files.remove_file(copy.path);
+  remove_copy(files, copy);
   return {};
 }
 
@@ -90,7 +99,7 @@ void keep_pad_copy_if_changed(Run& run, const PadCopy& copy) {
   FileSystem& files = run.services.files;
   const Result<std::string> edited = files.read_private_file(copy.path, copy_read_max(copy), {});
   if (edited && *edited == copy.copy.utf8) {
-    (void)files.remove_file(copy.path);
+    remove_copy(files, copy);
     return;
   }
   run.notices.push_back(msg::copy_kept_after_editor(copy.path, run.state.pad_path));

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -104,11 +105,13 @@ class FakeProcessRunner : public ProcessRunner {
   Result<int> run_command_line(const std::string& command_line) override {
     commands.push_back(command_line);
     if (!started) return Error::failure(msg::system("No such file or directory"));
+    if (while_running) while_running();
     return status;
   }
   std::vector<std::string> commands;
-  bool started = true;  // false: as if the command interpreter could not be started
-  int status = 0;       // the exit status the command ends with
+  bool started = true;                  // false: as if the command interpreter could not be started
+  int status = 0;                       // the exit status the command ends with
+  std::function<void()> while_running;  // what the command does: an editor's changes
 };
 
 // Files by full path. Writes to a PAD file can be made to fail after a number of bytes.
