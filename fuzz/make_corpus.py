@@ -2,10 +2,10 @@
 """Writes the seed corpora fuzz/corpus/<target>/ from the end-to-end fixtures.
 
 Each case directory under tests/e2e/cases/, merged over its defaults as the end-to-end test runs
-it, gives its QK.CTL, profile, title file, article and PAD file, put together in the input form
-of the target (see fuzz/fuzz_input.hpp: single bytes, then fields of a two-byte little-endian
-length and their bytes, then the rest). The date and time pictures have no fixture, so their
-seeds are made here.
+it, gives its QK.CTL, profile, title file, article, PAD file and journal, put together in the
+input form of the target (see fuzz/fuzz_input.hpp: single bytes, then fields of a two-byte
+little-endian length and their bytes, then the rest). The date and time pictures have no fixture,
+so their seeds are made here, and so are journals as a run writes them.
 
 Seeds are named e2e-<case> or made-<what>; rerunning replaces those and keeps every other file,
 such as the input of a finding added by hand. With --reduce BUILD_DIR (the fuzz preset's
@@ -21,6 +21,7 @@ import struct
 import subprocess
 import sys
 import tempfile
+import zlib
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 sys.path.insert(0, str(ROOT / "tools"))
@@ -168,6 +169,35 @@ def made_calendar_seeds():
     return seeds
 
 
+def journal_text(identity: bytes, path: bytes, size: int, ctrl_z: bool, created: bool) -> bytes:
+    """A journal as a run writes it: its lines, then the CRC-32 of them."""
+    escaped = b"".join(b"%%%02X" % c if c < 0x20 or c in (0x25, 0x7F) else bytes([c])
+                       for c in path)
+    yes_no = lambda flag: b"yes" if flag else b"no"
+    body = (b"replypad journal 2\nfile " + identity + b"\npath " + escaped + b"\nsize "
+            + str(size).encode() + b"\nctrl-z " + yes_no(ctrl_z) + b"\ncreated " + yes_no(created)
+            + b"\n")
+    return body + b"check %08x\n" % zlib.crc32(body)
+
+
+def made_journal_seeds():
+    """Journals as runs write them, one with its check line wrong (put right by the target), and
+    one made of fields (see fuzz/journal.cpp for the first byte)."""
+    appended = journal_text(b"0000abcd0000ef01:7:1766235600.123456789", b"/home/u/reply.pad", 120,
+                            True, False)
+    created = journal_text(b"fs:1234567:-", b"/p", 0, False, True)
+    odd_path = journal_text(b"fs:42:-", b"/a b/%20\nodd\x7f\x82\xa0.pad", 2**64 - 1, True, False)
+    unchecked = created[:created.rfind(b"check ")] + b"check 00000000\n"
+    size = 4096  # four 16-bit pieces, the highest first, each low byte first
+    fields = (bytes([2]) + field(b"0000abcd0000ef01:7:1766235600.123456789")
+              + field(b"/home/u/%reply\t.pad")
+              + struct.pack("<4H", *(size >> shift & 0xFFFF for shift in (48, 32, 16, 0)))
+              + bytes([3]))
+    return {"made-appended": bytes([0]) + appended, "made-created": bytes([0]) + created,
+            "made-odd-path": bytes([0]) + odd_path, "made-unchecked": bytes([1]) + unchecked,
+            "made-fields": fields}
+
+
 def line_macro_seed(line: bytes) -> bytes:
     # The pinned clock, 2026-12-20 14:07:09, as reading_from() in line_macros.cpp maps the bytes.
     clock = bytes([1]) + struct.pack("<H", 2026) + bytes([11, 19, 14, 7, 9])
@@ -176,8 +206,8 @@ def line_macro_seed(line: bytes) -> bytes:
 
 def collect():
     corpora = {name: {} for name in ("calendar", "control_lines", "control_text", "host_profile",
-                                     "line_macros", "nif_header", "quoted_lines", "title_file",
-                                     "writer")}
+                                     "journal", "line_macros", "nif_header", "quoted_lines",
+                                     "title_file", "writer")}
     for path in merged_cases():
         case = Case(path)
         seed = f"e2e-{case.name}"
@@ -206,7 +236,11 @@ def collect():
         writer = case.writer_input()
         if writer is not None:
             corpora["writer"][seed] = writer
+        journal = case.read(case.pad + "-journal") if case.pad else None
+        if journal is not None:
+            corpora["journal"][seed] = bytes([0]) + journal
     corpora["calendar"].update(made_calendar_seeds())
+    corpora["journal"].update(made_journal_seeds())
     # Many cases share a file: one seed of each content is enough.
     for seeds in corpora.values():
         seen = set()

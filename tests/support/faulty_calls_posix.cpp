@@ -170,17 +170,18 @@ FaultyCalls::~FaultyCalls() {
   g_active = nullptr;
 }
 
-void FaultyCalls::fail_call(std::size_t which, int error) {
-  fail_at_ = which;
+void FaultyCalls::fail_calls(std::set<std::size_t> which, int error) {
+  which.erase(0);
+  fail_at_ = std::move(which);
   error_ = error;
-  failed_ = false;
+  failures_ = 0;
   log_.clear();
 }
 
 int FaultyCalls::next_call(const char* call, const std::string& file) {
   log_.push_back(file.empty() ? std::string(call) : std::string(call) + " " + file);
-  if (log_.size() != fail_at_) return 0;
-  failed_ = true;
+  if (fail_at_.count(log_.size()) == 0) return 0;
+  ++failures_;
   return error_;
 }
 
