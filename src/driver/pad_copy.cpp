@@ -63,7 +63,7 @@ std::optional<PadCopy> make_pad_copy(Run& run) {
   for (int attempt = 1; attempt <= 100; ++attempt) {
     copy.path = copy_name(*names, attempt);
     created = files.create_private_file(copy.path);
-    if (created || created.error().kind != ErrorKind::failed) break;  // taken: the next name
+    if (created || created.error().kind != ErrorKind::exists) break;  // taken: the next name
   }
   if (!created) return no_copy(run, copy.path, created.error().message);
   if (const Status written = write_copy(**created, copy.copy.utf8); !written) {

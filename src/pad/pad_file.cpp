@@ -58,11 +58,14 @@ Result<FoundJournal> read_journal(FileSystem& files, const PadNames& names,
   return FoundJournal{.none = false, .empty = false, .journal = std::move(*journal)};
 }
 
-// Removes a journal; one that another run has just removed is gone as well.
+// Removes a journal; one that another run has just removed is gone as well. Once its name is
+// gone the file counts as it stands: a directory that then fails to flush is no failure, for a
+// rollback now would have no journal to finish it after a crash, while a journal that a machine
+// stop brings back takes the file back with every byte it cuts off kept.
 Status remove_journal_file(FileSystem& files, const std::string& journal) {
   Status status = files.remove_file(journal);
   if (!status && status.error().kind == ErrorKind::missing) status = {};
-  if (status) status = files.sync_directory_of(journal);
+  if (status) (void)files.sync_directory_of(journal);
   return status;
 }
 
@@ -86,7 +89,7 @@ Result<std::string> keep_torn_bytes(FileSystem& files, Clock& clock, RandomAcces
   for (int attempt = 1; attempt <= 100; ++attempt) {
     path = torn_name(names, clock, attempt);
     torn = files.create_private_file(path);
-    if (torn || torn.error().kind != ErrorKind::failed) break;  // taken: the next name
+    if (torn || torn.error().kind != ErrorKind::exists) break;  // taken: the next name
   }
   if (!torn) return reworded(torn.error(), msg::cannot_keep_torn(path, torn.error().message));
   std::unique_ptr<char[]> chunk(new char[kCopyChunk]);
@@ -181,6 +184,30 @@ Status take_back(FileSystem& files, Clock& clock, RandomAccessFile& file, const 
   else
     notices.push_back(msg::pad_put_back_keeping(names.pad, journal.former_size, kept_bytes, torn));
   return {};
+}
+
+// Makes the journal and flushes its name to the disk. A journal that failed part way goes again;
+// one that cannot go is told of, or the next run would take the file back by it unasked. A
+// refusal to make it at all comes back as the system's words alone, with its kind: an append may
+// go on without a journal.
+Status write_journal(FileSystem& files, const PadNames& names, const PadJournal& record) {
+  Status written = files.create_file(names.journal, journal_text(record));
+  const bool made = written.ok();
+  if (made) written = files.sync_directory_of(names.journal);
+  if (written) return {};
+  const auto cannot = [&] {
+    return reworded(written.error(),
+                    msg::cannot_write_journal(names.journal_shown, written.error().message));
+  };
+  // Not made: nothing to remove, and a name taken is not this run's journal anyway.
+  if (!made && written.error().denied()) return written;
+  if (!made && written.error().kind == ErrorKind::exists) return cannot();
+  Status removed = files.remove_file(names.journal);
+  if (!removed && removed.error().kind == ErrorKind::missing) removed = {};
+  if (!removed)
+    return Error::failure(msg::journal_left(names.journal_shown, written.error().message,
+                                            removed.error().message, names.pad));
+  return written.error().denied() ? written : cannot();
 }
 
 // The locked file's bytes, whole.
@@ -324,25 +351,19 @@ Result<std::unique_ptr<PadFile>> PadFile::open(FileSystem& files, Clock& clock,
   Created created = size == 0 ? opened->created : Created::no;
   if (size == 0 && created_before) created = Created::yes;
 
-  const std::string& journal = names.journal;
   const PadJournal record{.identity = file.identity(),
                           .path = names.canonical,
                           .former_size = size,
                           .ctrl_z = append_at < size,
                           .created = created == Created::yes};
   bool journaled = true;
-  Status written = files.create_file(journal, journal_text(record));
-  if (written) {
-    written = files.sync_directory_of(journal);
-    if (!written) (void)files.remove_file(journal);
-  }
+  const Status written = write_journal(files, names, record);
   if (!written && written.error().denied()) {
     // A writable PAD file in a directory that is not: the append works as it always did.
     journaled = false;
     notices.push_back(msg::appending_without_journal(names.journal_shown, written.error().message));
   } else if (!written) {
-    return give_up(reworded(
-        written.error(), msg::cannot_write_journal(names.journal_shown, written.error().message)));
+    return give_up(written.error());
   }
   return std::unique_ptr<PadFile>(new PadFile(files, names, std::move(opened->file), created, size,
                                               append_at, journaled,
@@ -390,14 +411,11 @@ Result<Rewritten> rewrite_pad_file(FileSystem& files, Clock& clock, const std::s
                           .rewrite = true,
                           .rewrite_at = from,
                           .former_bytes = former->substr(from)};
-  Status status = files.create_file(names.journal, journal_text(record));
-  if (status) {
-    status = files.sync_directory_of(names.journal);
-    if (!status) (void)files.remove_file(names.journal);
-  }
-  if (!status)
+  Status status = write_journal(files, names, record);
+  if (!status && status.error().denied())
     return give_up(reworded(
         status.error(), msg::cannot_write_journal(names.journal_shown, status.error().message)));
+  if (!status) return give_up(status.error());
   files.lift_file_size_limit();
   if (caught_interrupt()) status = Error{ErrorKind::interrupted, msg::interrupted()};
   if (status) status = write_replacement(file, *former, replacement, from);
@@ -439,7 +457,7 @@ void PadFile::write_and_flush(std::string_view bytes) {
     buffer_.reset(new char[kBufferBytes]);
     flush_at_ = kBufferBytes - static_cast<std::size_t>(append_at_ % kPageBytes);
     // The template's first bytes bring the line end the file's last line lacks.
-    std::memcpy(buffer_.get(), lead_in_.data(), lead_in_.size());
+    if (!lead_in_.empty()) std::memcpy(buffer_.get(), lead_in_.data(), lead_in_.size());
     buffered_ = lead_in_.size();
   }
   while (!bytes.empty()) {
@@ -493,13 +511,8 @@ Status PadFile::roll_back() {
 
 Status PadFile::remove_journal() {
   if (!journaled_) return {};
-  const std::string& journal = names_.journal;
-  Status status = files_.remove_file(journal);
-  if (!status && status.error().kind == ErrorKind::missing) status = {};
-  if (status) {
-    journaled_ = false;
-    status = files_.sync_directory_of(journal);
-  }
+  const Status status = remove_journal_file(files_, names_.journal);
+  if (status) journaled_ = false;
   return status;
 }
 

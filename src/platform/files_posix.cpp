@@ -55,6 +55,7 @@ Error from_errno(int error) {
   ErrorKind kind = ErrorKind::failed;
   if (error == EACCES || error == EPERM || error == EROFS) kind = ErrorKind::denied;
   if (error == ENOENT || error == ENOTDIR) kind = ErrorKind::missing;
+  if (error == EEXIST) kind = ErrorKind::exists;
   return {kind, msg::system(std::strerror(error))};
 }
 
@@ -224,9 +225,14 @@ Result<std::string> identity_of(int fd) {
                 static_cast<unsigned>(fsid[1]), static_cast<unsigned long long>(held.st_ino));
   std::string identity = text;
   struct statx born {};
-  if (retrying([&] { return posix_calls().statx(fd, "", AT_EMPTY_PATH, STATX_BTIME, &born); }) ==
-          0 &&
-      (born.stx_mask & STATX_BTIME) != 0) {
+  if (retrying([&] { return posix_calls().statx(fd, "", AT_EMPTY_PATH, STATX_BTIME, &born); }) !=
+      0) {
+    // Only a system without the call stands for a file without a birth time: any other failure
+    // would make a journal written now or read now look like another file's.
+    if (errno != ENOSYS && errno != EOPNOTSUPP && errno != EINVAL) return from_errno(errno);
+    born.stx_mask = 0;
+  }
+  if ((born.stx_mask & STATX_BTIME) != 0) {
     std::snprintf(text, sizeof text, "%lld.%09u", static_cast<long long>(born.stx_btime.tv_sec),
                   born.stx_btime.tv_nsec);
     identity += text;

@@ -99,6 +99,7 @@ Error from_error(DWORD error) {
   ErrorKind kind = ErrorKind::failed;
   if (error == ERROR_ACCESS_DENIED || error == ERROR_WRITE_PROTECT) kind = ErrorKind::denied;
   if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) kind = ErrorKind::missing;
+  if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) kind = ErrorKind::exists;
   return {kind, msg::system(text.empty() ? system_message(error) : text)};
 }
 

@@ -55,7 +55,8 @@ class Terminal {
   virtual std::optional<std::string> text_bytes(std::string_view cp932) = 0;
   // Waits for one key without echo. End of input reads as ESC.
   virtual KeyRead read_key(KeyEncoding encoding) = 0;
-  // The window's height in rows; 0 when it is not known.
+  // The window's height in rows; 0 when it is not known. A resize or a continue that came before
+  // this is answered by it: only a later one makes read_key() report it.
   virtual int window_rows() = 0;
   // The window's width in columns, where a line wraps; 0 when it is not known.
   virtual int window_columns() = 0;

@@ -241,6 +241,11 @@ class SystemTerminal : public Terminal {
   }
 
   int window_rows() override {
+    // The question is drawn for the size measured now: what woke the reader before is answered,
+    // and a resize from now on wakes the next read, even one that comes before it waits.
+    if (g_wake_read >= 0) drain_wake_pipe();
+    g_continued = 0;
+    g_stopped = 0;
     struct winsize size {};
     if (::ioctl(kStdout, TIOCGWINSZ, &size) != 0) return 0;
     return size.ws_row;
@@ -262,10 +267,6 @@ class SystemTerminal : public Terminal {
  private:
   KeyRead wait_for_key(KeyEncoding encoding) {
     KeyRead result;
-    // The question has just been drawn, in single-key mode: what came before is answered.
-    if (g_wake_read >= 0) drain_wake_pipe();
-    g_continued = 0;
-    g_stopped = 0;
     for (;;) {
       pollfd waiting[2] = {{kStdin, POLLIN, 0}, {g_wake_read, POLLIN, 0}};
       const nfds_t count = g_wake_read >= 0 ? 2 : 1;

@@ -226,6 +226,13 @@ Message journal_without_pad(std::string_view journal) {
 Message cannot_write_journal(std::string_view journal, const Message& reason) {
   return Message::form(N_("cannot write its journal '{1}': {2}"), {name(journal), reason});
 }
+Message journal_left(std::string_view journal, const Message& reason, const Message& removal_reason,
+                     std::string_view pad_path) {
+  return Message::form(N_("cannot write its journal '{1}': {2}; nor remove it: {3}; the PAD file "
+                          "is untouched, and replypad --recover '{4}' removes the journal once "
+                          "that can be done"),
+                       {name(journal), reason, removal_reason, name(pad_path)});
+}
 Message not_put_back(const Message& failure, const Message& reason) {
   return Message::form(N_("{1}; the file could not be put back: {2}"), {failure, reason});
 }

@@ -82,6 +82,8 @@ Message pad_shorter_than_journal(std::string_view journal);
 Message cannot_put_back(std::string_view journal, const Message& reason);
 Message journal_without_pad(std::string_view journal);
 Message cannot_write_journal(std::string_view journal, const Message& reason);
+Message journal_left(std::string_view journal, const Message& reason, const Message& removal_reason,
+                     std::string_view pad_path);
 Message not_put_back(const Message& failure, const Message& reason);
 Message not_trusted(const Message& reason);
 Message is_a_link();

@@ -13,6 +13,7 @@ enum class ErrorKind {
   failed,       // the step could not be done
   missing,      // the file, or a directory on its way, does not exist
   denied,       // a permission or a read-only file system stood in the way
+  exists,       // a new file's name is taken
   interrupted,  // Ctrl-C or a termination request cut it short
 };
 

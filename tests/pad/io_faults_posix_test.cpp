@@ -286,73 +286,9 @@ std::string dead_run_problems(const Outcome& got, const Reference& reference,
   return wrong;
 }
 
-// Faults in the program that these tests found and that are not mended yet. Each says what a
-// check that meets it accepts instead, so that the rest of the test still runs; each is told
-// with the calls that show it, so that it is found again once it is mended.
-namespace known_fault {
-
-// A failed statx(2) of the PAD file leaves the birth time out of the file's identity, so that
-// the dead run's journal is taken for another file's: the run says that, not the failure, and
-// tells the user to remove the journal by hand. The PAD file and the journal stay as they were,
-// and a later run takes them back.
-bool journal_of_another_file_after_failed_statx(const Outcome& got,
-                                                const std::vector<std::string>& failed) {
-  return std::find(failed.begin(), failed.end(), "statx " + std::string(kPadName)) !=
-             failed.end() &&
-         got.dead_runs_journal && got.errors.find("is of another file") != std::string::npos;
-}
-
-// A journal that could not be written, flushed or closed, or whose directory could not be
-// synced, and that then could not be removed either, stays without a word: the run says only
-// that it could not write it. The PAD file is untouched; the next run removes the journal, or
-// takes the file back to the size it holds (what was added since is cut off into a torn-bytes
-// file).
-bool journal_left_unmentioned(const Outcome& got, const Reference& reference,
-                              const std::string& first, const std::string& second) {
-  const std::string journal = " " + kJournalName;
-  const bool making_it = first == "pwrite" + journal || first == "fsync" + journal ||
-                         first == "close" + journal || first == "open run" || first == "fsync run";
-  return making_it && second == "unlink" + journal && got.journal &&
-         got.pad == reference.start.pad &&
-         got.errors.find("cannot write its journal") != std::string::npos;
-}
-
-// The commit's journal is gone, the sync of its directory fails, and the commit rolls the
-// template back without a journal; when the rollback fails as well, what it had cut so far
-// stays with no journal to take it back: over a Ctrl-Z the template's first byte in its place,
-// a torn template.
-bool torn_by_rollback_after_the_journal_went(const Outcome& got, const Reference& reference,
-                                             const std::vector<std::string>& calls,
-                                             std::size_t first) {
-  const bool directory_sync = calls[first - 1] == "open run" || calls[first - 1] == "fsync run";
-  const bool after_its_unlink =
-      first >= 2 && (calls[first - 2] == "unlink " + kJournalName ||
-                     (first >= 3 && calls[first - 3] == "unlink " + kJournalName));
-  const std::string& whole = *reference.clean.pad;
-  return directory_sync && after_its_unlink && !got.journal && got.pad &&
-         whole.starts_with(*got.pad) && got.pad->size() >= kept_part(reference.start.pad).size();
-}
-
-// A torn-bytes file that cannot be created for any reason but a refusal is taken for a name in
-// use, and the next name is tried: one failure gives a file named "...-2", a lasting one (a full
-// disk) a hundred tries before the run gives up.
-bool torn_file_named_anew(const Outcome& got, const Outcome& clean, const std::string& failed) {
-  const std::string open = "open ";
-  if (!failed.starts_with(open + kTornPrefix)) return false;
-  const std::string name = failed.substr(open.size());
-  std::string expected = clean.errors;
-  const std::size_t at = expected.find(name + "'");
-  if (at == std::string::npos) return false;
-  expected.insert(at + name.size(), "-2");
-  return got.errors == expected;
-}
-
-}  // namespace known_fault
-
 // What is wrong with `got`, a run of the append in which calls failed with `error`; empty when
-// nothing. `failed`: the log lines of the calls that failed.
-std::string problems(const Outcome& got, const Reference& reference, int error,
-                     const std::vector<std::string>& failed) {
+// nothing.
+std::string problems(const Outcome& got, const Reference& reference, int error) {
   const Outcome& clean = reference.clean;
   const std::optional<std::string>& before = reference.start.pad;
   std::string wrong;
@@ -371,8 +307,7 @@ std::string problems(const Outcome& got, const Reference& reference, int error,
   } else if (got.status == 1) {
     expect(error_lines.size() == 1 && got.errors.back() == '\n',
            "not one error line: " + got.errors);
-    expect(got.errors.find(std::strerror(error)) != std::string::npos ||
-               known_fault::journal_of_another_file_after_failed_statx(got, failed),
+    expect(got.errors.find(std::strerror(error)) != std::string::npos,
            "the error line does not give the reason: " + got.errors);
     // A take-back that failed leaves what the dead run left, which dead_run_problems judged.
     if (!got.journal)
@@ -443,7 +378,7 @@ TEST_P(IoFaults, EveryFailingCallLeavesTheWholeTemplateOrTheFormerBytes) {
         const Outcome got = run_failing(run_dir, calls, reference, host.args, {k}, error);
         ASSERT_TRUE(calls.failed()) << "call " << k << " (" << reference.calls[k - 1]
                                     << ") was not made: the calls differ from run to run";
-        std::string wrong = problems(got, reference, error, {reference.calls[k - 1]});
+        std::string wrong = problems(got, reference, error);
         if (got.journal) wrong += later_run_problems(run_dir, calls, host.args, reference);
         if (wrong.empty()) continue;
         ADD_FAILURE() << "call " << k << " of " << reference.calls.size() << ", "
@@ -506,17 +441,11 @@ TEST_P(IoFaultsTwice, SecondFailureInsideTheRollbackLeavesWhatRecoverPutsBack) {
                  "a run that succeeded left the PAD file " + describe(got.pad));
         } else {
           expect(got.status == 1, "exit status " + std::to_string(got.status));
-          expect(got.errors.find(std::strerror(EIO)) != std::string::npos ||
-                     known_fault::journal_of_another_file_after_failed_statx(
-                         got, {reference.calls[k - 1], after_first[m - 1]}),
+          expect(got.errors.find(std::strerror(EIO)) != std::string::npos,
                  "no line gives the reason: " + got.errors);
-          // A file the run made and could not remove again is left empty: nothing is lost. A
-          // template whose journal had gone when the second failure stopped its rollback counts.
+          // A file the run made and could not remove again is left empty: nothing is lost.
           if (!got.journal)
-            expect(got.pad == start.pad || (!start.pad && got.pad == "") ||
-                       got.pad == reference.clean.pad ||
-                       known_fault::torn_by_rollback_after_the_journal_went(got, reference,
-                                                                            reference.calls, k),
+            expect(got.pad == start.pad || (!start.pad && got.pad == ""),
                    "PAD file " + describe(got.pad) + ", not " + describe(start.pad) +
                        " or the whole template");
         }
@@ -524,9 +453,7 @@ TEST_P(IoFaultsTwice, SecondFailureInsideTheRollbackLeavesWhatRecoverPutsBack) {
         if (got.journal && !(got.dead_runs_journal && as_the_dead_run_left(got, reference))) {
           ++rolled_back_twice;
           expect(got.errors.find("replypad --recover '" + std::string(kPadName) + "'") !=
-                         std::string::npos ||
-                     known_fault::journal_left_unmentioned(got, reference, reference.calls[k - 1],
-                                                           after_first[m - 1]),
+                     std::string::npos,
                  "the journal stays, but the run does not say that --recover puts it back: " +
                      got.errors);
           // --recover puts back the former bytes; a later run then appends as a clean one.
@@ -579,9 +506,7 @@ TEST(IoFaultsRecover, EveryFailingCallOfRecoverLeavesWhatALaterRecoverPutsBack) 
           if (!holds) wrong += "\n  " + what;
         };
         if (error == EINTR || got.status == 0) {
-          expect(got.status == 0 &&
-                     (got.errors == clean.errors ||
-                      known_fault::torn_file_named_anew(got, clean, reference.calls[k - 1])),
+          expect(got.status == 0 && got.errors == clean.errors,
                  "exit " + std::to_string(got.status) + ": " + got.errors);
           expect(got.pad == start.pad && !got.journal,
                  "PAD file " + describe(got.pad) + ", not " + describe(start.pad));
@@ -590,9 +515,7 @@ TEST(IoFaultsRecover, EveryFailingCallOfRecoverLeavesWhatALaterRecoverPutsBack) 
           expect(got.status == 1, "exit status " + std::to_string(got.status));
           expect(lines.size() == 1 &&
                      lines[0].starts_with("replypad: cannot recover PAD file 'reply.pad': ") &&
-                     (lines[0].find(std::strerror(error)) != std::string::npos ||
-                      known_fault::journal_of_another_file_after_failed_statx(
-                          got, {reference.calls[k - 1]})),
+                     lines[0].find(std::strerror(error)) != std::string::npos,
                  "not one error line that gives the reason: " + got.errors);
           if (!got.journal)
             expect(got.pad == start.pad,

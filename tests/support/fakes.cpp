@@ -108,7 +108,7 @@ Result<std::string> FakeFileSystem::read_private_file(const std::string& path,
 
 Result<std::unique_ptr<RandomAccessFile>> FakeFileSystem::create_private_file(
     const std::string& path) {
-  if (files.count(path)) return system_error("File exists");
+  if (files.count(path)) return system_error("File exists", ErrorKind::exists);
   files[path];
   return std::unique_ptr<RandomAccessFile>(std::make_unique<FakePad>(*this, path, false));
 }
@@ -118,7 +118,7 @@ Result<PathKind> FakeFileSystem::path_kind(const std::string& path) {
 }
 
 Status FakeFileSystem::create_file(const std::string& path, std::string_view bytes) {
-  if (files.count(path)) return system_error("File exists");
+  if (files.count(path)) return system_error("File exists", ErrorKind::exists);
   if (journal_denied) return system_error("Permission denied", ErrorKind::denied);
   files[path] = std::string(bytes);
   return {};
