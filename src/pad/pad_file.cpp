@@ -51,8 +51,10 @@ Result<FoundJournal> read_journal(FileSystem& files, const PadNames& names,
                                       : msg::cannot_read_journal(shown, reason));
   }
   // A journal is written in one write after it is made: a crash between the two leaves it
-  // empty, or, on some file systems, as long as it was to be and all zeros.
-  if (all_zero(*text)) return FoundJournal{.none = false, .empty = true, .journal = {}};
+  // empty, or, on some file systems, as long as it was to be and all zeros; a rewrite's, longer
+  // than a page, may have lost its first page alone. Its lines are in that page.
+  if (all_zero(std::string_view(*text).substr(0, kJournalMax)))
+    return FoundJournal{.none = false, .empty = true, .journal = {}};
   std::optional<PadJournal> journal = parse_journal(*text);
   if (!journal) return Error::failure(msg::journal_damaged(shown));
   return FoundJournal{.none = false, .empty = false, .journal = std::move(*journal)};
@@ -134,6 +136,14 @@ Status take_back(FileSystem& files, Clock& clock, RandomAccessFile& file, const 
   const PadJournal& journal = found->journal;
   if (journal.identity != file.identity() || journal.path != names.canonical)
     return Error::failure(msg::journal_of_another_file(shown));
+  if (!journal.finished) {
+    // A rewrite changes the file only once its journal is whole on the disk.
+    if (const Status status = remove_journal_file(files, journal_name); !status)
+      return reworded(status.error(),
+                      msg::cannot_remove_empty_journal(shown, status.error().message));
+    notices.push_back(msg::removed_unfinished_journal(shown));
+    return {};
+  }
   const Result<std::uint64_t> size = file.size();
   if (!size) return size.error();
   // A rewrite may have left the file shorter than it was, never shorter than what it kept.

@@ -107,30 +107,44 @@ std::string journal_path(std::string_view canonical_pad_path) {
          std::string(kSuffix);
 }
 
-std::string journal_text(const PadJournal& journal) {
+namespace {
+
+// The journal's lines up to its check; a rewrite's line counts its former bytes and holds their
+// CRC-32, which follow the check.
+std::string header_text(const PadJournal& journal, std::uint64_t count, std::uint32_t bytes_crc) {
   std::string text(kFirstLine);
   text += "file " + journal.identity + "\n";
   text += "path " + escaped(journal.path) + "\n";
   text += "size " + std::to_string(journal.former_size) + "\n";
   text += std::string("ctrl-z ") + (journal.ctrl_z ? "yes" : "no") + "\n";
   text += std::string("created ") + (journal.created ? "yes" : "no") + "\n";
-  if (journal.rewrite) {
-    // The bytes as they are, counted: they are the user's text, any bytes at all.
-    text += "rewrite " + std::to_string(journal.rewrite_at) + " " +
-            std::to_string(journal.former_bytes.size()) + "\n";
-    text += journal.former_bytes;
-    text += "\n";
-  }
+  if (journal.rewrite)
+    text += "rewrite " + std::to_string(journal.rewrite_at) + " " + std::to_string(count) + " " +
+            hex(bytes_crc) + "\n";
   return text + "check " + hex(crc32(text)) + "\n";
+}
+
+}  // namespace
+
+std::string journal_text(const PadJournal& journal) {
+  // The former bytes as they are, after the lines: they are the user's text, any bytes at all.
+  return header_text(journal, journal.former_bytes.size(), crc32(journal.former_bytes)) +
+         (journal.rewrite ? journal.former_bytes : std::string());
 }
 
 std::optional<PadJournal> parse_journal(std::string_view text) {
   if (text.size() > kJournalReadMax || !text.starts_with(kFirstLine)) return std::nullopt;
-  const std::size_t check_at = text.rfind("check ");
-  if (check_at == std::string_view::npos) return std::nullopt;
-  if (text.substr(check_at) != "check " + hex(crc32(text.substr(0, check_at))) + "\n")
+  // The lines hold no line end of their own (the path's is escaped): the first "check" line is
+  // the check, whatever bytes follow it.
+  const std::size_t check_at = text.find("\ncheck ");
+  if (check_at == std::string_view::npos || check_at + 1 > kJournalMax) return std::nullopt;
+  const std::size_t lines_end = text.find('\n', check_at + 1);
+  if (lines_end == std::string_view::npos) return std::nullopt;
+  const std::string_view lines = text.substr(0, check_at + 1);
+  if (text.substr(check_at + 1, lines_end - check_at) != "check " + hex(crc32(lines)) + "\n")
     return std::nullopt;
-  std::string_view rest = text.substr(kFirstLine.size(), check_at - kFirstLine.size());
+  const std::string_view bytes = text.substr(lines_end + 1);
+  std::string_view rest = lines.substr(kFirstLine.size());
   PadJournal journal;
   const auto identity = take_line(rest, "file");
   const auto path = take_line(rest, "path");
@@ -139,17 +153,31 @@ std::optional<PadJournal> parse_journal(std::string_view text) {
   const auto created = yes_no(take_line(rest, "created"));
   if (!identity || identity->empty() || !path || !size || !ctrl_z || !created) return std::nullopt;
   if (!number(*size, journal.former_size)) return std::nullopt;
+  std::uint64_t count = 0;
+  std::uint32_t bytes_crc = 0;
   if (const auto rewrite = take_line(rest, "rewrite")) {
-    const std::size_t blank = rewrite->find(' ');
-    std::uint64_t count = 0;
-    if (blank == std::string_view::npos || !number(rewrite->substr(0, blank), journal.rewrite_at) ||
-        !number(rewrite->substr(blank + 1), count) || count > kRewriteBytesMax ||
-        count + 1 > rest.size() || rest[count] != '\n')
+    const std::size_t first = rewrite->find(' ');
+    const std::size_t second =
+        first == std::string_view::npos ? first : rewrite->find(' ', first + 1);
+    if (second == std::string_view::npos ||
+        !number(rewrite->substr(0, first), journal.rewrite_at) ||
+        !number(rewrite->substr(first + 1, second - first - 1), count) ||
+        count > kRewriteBytesMax || journal.rewrite_at + count != journal.former_size ||
+        rewrite->size() - second - 1 != 8 ||
+        std::from_chars(rewrite->data() + second + 1, rewrite->data() + rewrite->size(), bytes_crc,
+                        16)
+                .ptr != rewrite->data() + rewrite->size())
       return std::nullopt;
     journal.rewrite = true;
-    journal.former_bytes = std::string(rest.substr(0, count));
-    rest.remove_prefix(count + 1);
-    if (journal.rewrite_at + count != journal.former_size) return std::nullopt;
+    // Former bytes that did not all reach the disk: the run died while making its journal,
+    // before it changed the file.
+    journal.finished = bytes.size() == count && crc32(bytes) == bytes_crc;
+    if (journal.finished)
+      journal.former_bytes = std::string(bytes);
+    else if (bytes.size() > count)
+      return std::nullopt;
+  } else if (!bytes.empty()) {
+    return std::nullopt;
   }
   if (!rest.empty()) return std::nullopt;
   std::optional<std::string> unescaped_path = unescaped(*path);
@@ -158,8 +186,8 @@ std::optional<PadJournal> parse_journal(std::string_view text) {
   journal.path = std::move(*unescaped_path);
   journal.ctrl_z = *ctrl_z;
   journal.created = *created;
-  // Only the text a run writes: "0042" for 42, or an escape written another way, is not it.
-  if (journal_text(journal) != text) return std::nullopt;
+  // Only the lines a run writes: "0042" for 42, or an escape written another way, is not it.
+  if (header_text(journal, count, bytes_crc) != text.substr(0, lines_end + 1)) return std::nullopt;
   return journal;
 }
 

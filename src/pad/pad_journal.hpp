@@ -20,6 +20,9 @@ struct PadJournal {
   bool rewrite = false;
   std::uint64_t rewrite_at = 0;  // former_size - former_bytes.size()
   std::string former_bytes = {};
+  // False for a rewrite's journal whose former bytes did not all reach the disk (they are then
+  // left out): the run died while making it, and so before it changed the file.
+  bool finished = true;
   bool operator==(const PadJournal&) const = default;
 };
 
@@ -36,7 +39,8 @@ inline constexpr std::size_t kJournalReadMax = kJournalMax + kRewriteBytesMax;
 // that gets the first bytes of the name, "~", a checksum of the whole name and "-journal".
 std::string journal_path(std::string_view canonical_pad_path);
 
-// The journal's text: a few readable lines and a checksum of them.
+// The journal's text: a few readable lines and a checksum of them; a rewrite's former bytes
+// after them, with a checksum of their own among the lines.
 std::string journal_text(const PadJournal& journal);
 
 // The journal a text holds; nothing when it is damaged (cut, changed, not in the form a run

@@ -256,6 +256,11 @@ Message journal_untrusted(std::string_view journal, const Message& reason) {
                        {name(journal), reason});
 }
 
+Message removed_unfinished_journal(std::string_view journal) {
+  return Message::form(N_("removed the unfinished journal '{1}' of a run that ended before it "
+                          "changed the PAD file"),
+                       {name(journal)});
+}
 Message removed_empty_journal(std::string_view journal) {
   return Message::form(
       N_("removed the empty journal '{1}' of a run that ended before it wrote to the PAD file"),

@@ -95,6 +95,7 @@ Message journal_untrusted(std::string_view journal, const Message& reason);
 
 // Notices and warnings of the PAD layer.
 Message removed_empty_journal(std::string_view journal);
+Message removed_unfinished_journal(std::string_view journal);
 Message pad_put_back(std::string_view path, std::uint64_t former_size);
 Message pad_put_back_keeping(std::string_view path, std::uint64_t former_size,
                              std::uint64_t kept_bytes, std::string_view torn);

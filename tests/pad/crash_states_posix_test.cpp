@@ -62,6 +62,9 @@ struct Scenario {
   // The first call of this log line (as FaultyCalls writes it) fails with `error`.
   std::string failing_call{};
   int error = 0;
+  // When set, the recorded run's editor edits a UTF-8 copy of the PAD file: the former first
+  // line becomes this text, which the run then puts back over the former bytes in place.
+  std::string edit{};
 };
 
 std::vector<Scenario> scenarios() {
@@ -88,6 +91,7 @@ std::vector<Scenario> scenarios() {
        .dead_run = true,
        .args = kRecover},
       {.name = "take_back_before_an_append", .former = kFormerLines, .dead_run = true},
+      {.name = "rewrite_from_the_utf8_copy", .former = kFormerLines, .edit = "：返信テスト"},
   };
 }
 
@@ -117,8 +121,17 @@ struct Ran {
   std::string errors;
 };
 
-// One run in-process, in `directory`, where the control files are looked for first.
-Ran run_in(const fs::path& directory, const std::vector<std::string>& args) {
+// What the editor changes in the copy: its first line becomes `edit`.
+void edit_copy(const fs::path& copy, const std::string& edit) {
+  std::string text = read_file(copy);
+  text.replace(0, text.find('\n'), edit);
+  write_file(copy, text);
+}
+
+// One run in-process, in `directory`, where the control files are looked for first. `edit`:
+// what the editor does to the UTF-8 copy, when the run gives it one.
+Ran run_in(const fs::path& directory, const std::vector<std::string>& args,
+           const std::string& edit = {}) {
   const fs::path former_directory = fs::current_path();
   fs::current_path(directory);
   FakeTerminal terminal("0");
@@ -127,6 +140,10 @@ Ran run_in(const fs::path& directory, const std::vector<std::string>& args) {
   FakeEnvironment environment;
   environment.values["PATH"] = directory.string();
   FakeProcessRunner processes;
+  if (!edit.empty())
+    processes.while_running = [&] {
+      edit_copy(directory / (std::string(kPadName) + ".utf8.txt"), edit);
+    };
   StringOut output, errors;
   Services services{terminal, *files, clock, environment, processes, errors};
   Ran ran;
@@ -154,7 +171,9 @@ std::string journal_for(const fs::path& directory, const PadJournal& shape) {
 void make_start(const fs::path& directory, const Scenario& scenario,
                 const std::string& template_bytes) {
   fs::create_directories(directory);
-  write_file(directory / "QK.CTL", "EDIT:\r\n");
+  // With an edit every run gives its editor a copy; only the recorded run's editor changes it.
+  write_file(directory / "QK.CTL",
+             scenario.edit.empty() ? "EDIT:\r\n" : "EDIT:nano\r\nEDITUTF8:ON\r\n");
   // No date or time in the template, so that every run writes the same bytes.
   write_file(directory / "QKRTB.CTL", "PAD:ON\r\nINYOU:> \r\nSANSYO:ON\r\n");
   write_file(directory / "article.txt", scenario.article);
@@ -170,6 +189,29 @@ void make_start(const fs::path& directory, const Scenario& scenario,
              journal_for(directory, {"", "", former.size(), kept_part(former) != former,
                                      !scenario.former.has_value()}));
   fs::permissions(directory / kJournalName, fs::perms::owner_read | fs::perms::owner_write);
+}
+
+// The same for a rewrite's journal whose former bytes did not all reach the disk: its lines name
+// the file here, and what came of its bytes stays as it is.
+std::string unfinished_journal_for(const fs::path& directory, const PadJournal& parsed,
+                                   const std::string& text) {
+  const std::unique_ptr<FileSystem> files = make_system_file_system();
+  const std::string pad = (directory / kPadName).string();
+  std::string identity = parsed.identity;
+  if (Result<OpenedPad> opened = files->open_pad(pad, PadOpen::existing)) {
+    identity = opened->file->identity();
+    (void)opened->file->close();
+  }
+  const std::size_t check = text.find("\ncheck ") + 1;
+  std::string lines = text.substr(0, check);
+  const auto swap = [&lines](const std::string& from, const std::string& to) {
+    lines.replace(lines.find(from), from.size(), to);
+  };
+  swap("\nfile " + parsed.identity + "\n", "\nfile " + identity + "\n");
+  swap("\npath " + parsed.path + "\n", "\npath " + *files->canonical_path(pad) + "\n");
+  char sum[9];
+  std::snprintf(sum, sizeof sum, "%08x", crc32(lines));
+  return lines + "check " + sum + "\n" + text.substr(text.find('\n', check) + 1);
 }
 
 // A crash state in a directory of its own; the files that are as they were before the run are
@@ -191,7 +233,9 @@ void materialise(const fs::path& directory, const DiskFiles& files, const fs::pa
   if (journal == files.end()) return;
   const std::optional<PadJournal> parsed = parse_journal(journal->second.bytes);
   if (!parsed || parsed->path != recorded_pad) return;
-  write_file(directory / kJournalName, journal_for(directory, *parsed));
+  write_file(directory / kJournalName,
+             parsed->finished ? journal_for(directory, *parsed)
+                              : unfinished_journal_for(directory, *parsed, journal->second.bytes));
   fs::permissions(directory / kJournalName, static_cast<fs::perms>(journal->second.mode));
 }
 
@@ -209,9 +253,18 @@ std::vector<std::pair<std::string, DiskFile>> torn_files(const DiskFiles& files)
   return torn;
 }
 
+// The journal a state holds, when it holds one that reads as a journal.
+std::optional<PadJournal> journal_in(const DiskFiles& files) {
+  const auto journal = files.find(kJournalName);
+  if (journal == files.end()) return std::nullopt;
+  return parse_journal(journal->second.bytes);
+}
+
 // What is wrong after --recover on the files `state`, which left `after`; empty when nothing.
+// `rewritten`: the PAD file once the scenario's edit is in it; empty without one.
 std::string recovery_problems(const Ran& recovered, const DiskFiles& state, const DiskFiles& after,
-                              const Scenario& scenario, const std::string& template_bytes) {
+                              const Scenario& scenario, const std::string& template_bytes,
+                              const std::string& rewritten) {
   std::string wrong;
   const auto expect = [&](bool holds, const std::string& what) {
     if (!holds) wrong += "\n  " + what;
@@ -223,8 +276,11 @@ std::string recovery_problems(const Ran& recovered, const DiskFiles& state, cons
   const std::string whole = kept_part(scenario.former) + template_bytes;
   // With no file before, one left empty is no loss: the run makes the file before its journal.
   const bool former = scenario.former ? pad == scenario.former : (!pad || pad->empty());
-  expect(former || pad == whole, "the PAD file holds " + describe(pad) + " after --recover, not " +
-                                     describe(scenario.former) + " or the whole template");
+  const bool edited = !rewritten.empty() && pad == rewritten;
+  expect(former || pad == whole || edited,
+         "the PAD file holds " + describe(pad) + " after --recover, not " +
+             describe(scenario.former) + " or the whole template" +
+             (rewritten.empty() ? "" : " or the edit put back"));
   // What the take-back cut off is in a new private torn-bytes file beside it.
   const std::string before_bytes = pad_in(state).value_or("");
   const std::string after_bytes = pad.value_or("");
@@ -232,7 +288,17 @@ std::string recovery_problems(const Ran& recovered, const DiskFiles& state, cons
   for (const auto& torn : torn_files(after))
     if (state.count(torn.first) == 0 || !(state.at(torn.first) == torn.second))
       made.push_back(torn);
-  if (before_bytes.starts_with(after_bytes) || after_bytes.empty()) {
+  const std::optional<PadJournal> journal = journal_in(state);
+  if (journal && journal->rewrite && journal->finished) {
+    // A rewrite taken back: the file as it was before it, and all the rewrite had written, from
+    // its first change on, kept.
+    expect(pad == whole, "a rewrite taken back left " + describe(pad) + ", not the template");
+    const std::string written = before_bytes.size() > journal->rewrite_at
+                                    ? before_bytes.substr(journal->rewrite_at)
+                                    : std::string();
+    expect(written.empty() ? made.empty() : made.size() == 1 && made[0].second.bytes == written,
+           "what the rewrite had written is not kept in one new torn-bytes file");
+  } else if (before_bytes.starts_with(after_bytes) || after_bytes.empty()) {
     // Cut at its end only, or removed: what went must be kept, unless nothing went.
     const std::size_t cut = before_bytes.size() - std::min(before_bytes.size(), after_bytes.size());
     if (cut == 0) {
@@ -274,7 +340,7 @@ TEST_P(CrashStates, EveryStateAStopCouldLeaveIsPutBackWholeAndTheNextRunIsClean)
   const auto started = std::chrono::steady_clock::now();
   TempDir root;
   const fs::path recorded = root.path() / "recorded";
-  std::string template_bytes, next_template;
+  std::string template_bytes, next_template, rewritten;
   std::vector<DiskChange> changes;
   DiskFiles before;
   {
@@ -297,6 +363,15 @@ TEST_P(CrashStates, EveryStateAStopCouldLeaveIsPutBackWholeAndTheNextRunIsClean)
       ASSERT_FALSE(bytes->empty());
       fs::remove_all(reference);
     }
+    // With an edit, the file as the recorded run leaves it: its edit put back in place.
+    if (!scenario.edit.empty()) {
+      make_start(reference, clean, {});
+      const Ran edited = run_in(reference, kAppend, scenario.edit);
+      ASSERT_EQ(edited.status, 0) << edited.errors;
+      rewritten = read_file(reference / kPadName);
+      ASSERT_NE(rewritten, kept + template_bytes) << "the edit was not put back";
+      fs::remove_all(reference);
+    }
     std::size_t fail_at = 0;
     if (!scenario.failing_call.empty()) {
       const std::vector<std::string>& log = calls.log();
@@ -311,7 +386,7 @@ TEST_P(CrashStates, EveryStateAStopCouldLeaveIsPutBackWholeAndTheNextRunIsClean)
     Ran ran;
     {
       RecordingCalls recording(recorded);
-      ran = run_in(recorded, scenario.args);
+      ran = run_in(recorded, scenario.args, scenario.edit);
       changes = recording.changes();
     }
     ASSERT_EQ(ran.status, fail_at == 0 ? 0 : 1) << ran.errors;
@@ -344,7 +419,7 @@ TEST_P(CrashStates, EveryStateAStopCouldLeaveIsPutBackWholeAndTheNextRunIsClean)
         if (stopped.count(kJournalName) != 0) ++taken_back;
         const Ran recovered = run_in(directory, kRecover);
         const DiskFiles after = pad_files_of(directory);
-        wrong += recovery_problems(recovered, stopped, after, scenario, template_bytes);
+        wrong += recovery_problems(recovered, stopped, after, scenario, template_bytes, rewritten);
         wrong += dead_run_problems(after, dead_run_bytes);
         const Ran next = run_in(directory, kNextAppend);
         const std::optional<std::string> next_pad = pad_in(pad_files_of(directory));
@@ -367,7 +442,8 @@ TEST_P(CrashStates, EveryStateAStopCouldLeaveIsPutBackWholeAndTheNextRunIsClean)
           wrong += "\n  a run at once: exit status " + std::to_string(direct.status) + ": " +
                    direct.errors;
         if (direct_pad != kept + next_template &&
-            direct_pad != kept + template_bytes + next_template)
+            direct_pad != kept + template_bytes + next_template &&
+            (rewritten.empty() || direct_pad != rewritten + next_template))
           wrong += "\n  after a run at once the PAD file holds " + describe(direct_pad);
         if (direct_after.count(kJournalName) != 0) wrong += "\n  a run at once left its journal";
         wrong += dead_run_problems(direct_after, dead_run_bytes);

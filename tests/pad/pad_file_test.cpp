@@ -536,6 +536,16 @@ TEST_F(PadFileTest, RewriteOfARunThatDiedIsTakenBackKeepingWhatItWrote) {
   fs.files = {{kPad, "old"}, {journal, journal_text(record)}};
   EXPECT_FALSE(check_pad_file(fs, clock, kPad, notices));
   EXPECT_EQ(pad_bytes(), "old");
+  // A journal whose bytes did not all reach the disk was never finished: the file is as it was.
+  notices.clear();
+  const std::string text = journal_text(record);
+  fs.files = {{kPad, before}, {journal, text.substr(0, text.size() - 2)}};
+  EXPECT_TRUE(check_pad_file(fs, clock, kPad, notices));
+  EXPECT_EQ(pad_bytes(), before);
+  EXPECT_FALSE(fs.files.count(journal));
+  EXPECT_EQ(told(notices), std::vector<std::string>{
+                               "replypad: removed the unfinished journal '/home/u/NIF.PAD-journal' "
+                               "of a run that ended before it changed the PAD file"});
 }
 
 }  // namespace

@@ -82,6 +82,13 @@ TEST(PadJournal, DamagedTextIsNoJournal) {
   }
 }
 
+// "%08x" of a checksum.
+std::string hex_of(std::uint32_t value) {
+  char text[9];
+  std::snprintf(text, sizeof text, "%08x", value);
+  return text;
+}
+
 TEST(PadJournal, RewriteKeepsTheFormerBytesAsTheyAre) {
   // Any bytes at all: line ends, NULs, what looks like the journal's own lines.
   const std::string former("a\r\n\0\x1a\ncheck 00000000\nrewrite 1 2\n\x82\xa0", 33);
@@ -93,18 +100,33 @@ TEST(PadJournal, RewriteKeepsTheFormerBytesAsTheyAre) {
                            .former_bytes = former};
   const std::string text = journal_text(journal);
   EXPECT_EQ(parse_journal(text), journal);
-  EXPECT_NE(text.find("created no\nrewrite 7 33\n" + former + "\ncheck "), std::string::npos);
+  // The lines, checked, then the bytes, which the lines count and check.
+  const std::string lines =
+      "replypad journal 2\nfile fs:9:-\npath /p\nsize 40\nctrl-z no\n"
+      "created no\nrewrite 7 33 " +
+      hex_of(crc32(former)) + "\n";
+  EXPECT_EQ(text, lines + "check " + hex_of(crc32(lines)) + "\n" + former);
   // An append's journal is as it always was.
   EXPECT_EQ(journal_text(kJournal).find("rewrite"), std::string::npos);
 
-  const auto rechecked = [](std::string body) {
-    char hex[9];
-    std::snprintf(hex, sizeof hex, "%08x", crc32(body));
-    return body + "check " + hex + "\n";
+  // Bytes that did not all reach the disk (cut short, a page of zeros): the run died making the
+  // journal, before it changed the file.
+  const std::string head = text.substr(0, text.size() - former.size());
+  std::string zeroed = text;
+  zeroed.replace(head.size() + 4, 8, 8, '\0');
+  for (const std::string& torn : {head, text.substr(0, text.size() - 1), zeroed}) {
+    const std::optional<PadJournal> parsed = parse_journal(torn);
+    ASSERT_TRUE(parsed);
+    EXPECT_FALSE(parsed->finished);
+    EXPECT_TRUE(parsed->rewrite);
+    EXPECT_EQ(parsed->former_size, journal.former_size);
+  }
+
+  const auto rechecked = [&](std::string changed) {
+    return changed + "check " + hex_of(crc32(changed)) + "\n" + former;
   };
-  const std::string body = text.substr(0, text.rfind("check "));
   const auto with = [&](std::string_view from, std::string_view to) {
-    std::string changed = body;
+    std::string changed = lines;
     changed.replace(changed.find(from), from.size(), to);
     return rechecked(changed);
   };
@@ -112,12 +134,12 @@ TEST(PadJournal, RewriteKeepsTheFormerBytesAsTheyAre) {
     const char* name;
     std::string text;
   } cases[] = {
-      {"fewer bytes than counted", with("rewrite 7 33", "rewrite 7 34")},
-      {"more bytes than counted", with("rewrite 7 33", "rewrite 7 32")},
+      {"more bytes than counted", text + "x"},
       {"bytes that do not reach the former size", with("size 40", "size 41")},
-      {"no count", with("rewrite 7 33", "rewrite 7")},
+      {"no checksum of the bytes", with(" " + hex_of(crc32(former)), "")},
       {"a count too large to keep",
        with("rewrite 7 33", "rewrite 7 " + std::to_string(kRewriteBytesMax + 1))},
+      {"bytes after an append's journal", journal_text(kJournal) + "x"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
