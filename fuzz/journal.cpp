@@ -2,9 +2,11 @@
 // parses writes back as the very same bytes; and every journal a run could write reads back.
 //
 // The first byte chooses: 0, the rest parsed as it is; 1, the rest with its check line put right
-// first (the CRC-32 of what stands before the last "check ", or of all of it when there is none),
-// so that a mutation reaches the fields instead of only breaking the check; 2, a journal made of
-// fields (its identity, its path, 8 bytes of size, a byte of flags) written and read back.
+// first (the CRC-32 of the lines before the first "check " line, or of all of it when there is
+// none), so that a mutation reaches the fields instead of only breaking the check; 2, a journal
+// made of fields (its identity, its path, 8 bytes of size, a byte of flags, a rewrite's former
+// bytes) written and read back. A rewrite's journal whose former bytes were cut or changed reads
+// as unfinished, with none of them.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -26,17 +28,25 @@ std::string check_line(std::string_view body) {
 }
 
 std::string with_check_put_right(std::string text) {
-  const std::size_t at = text.rfind("check ");
-  const std::string body = at == std::string::npos ? text : text.substr(0, at);
-  return body + check_line(body);
+  const std::size_t at = text.find("\ncheck ");
+  if (at == std::string::npos) return text + check_line(text);
+  const std::string body = text.substr(0, at + 1);
+  const std::size_t end = text.find('\n', at + 1);
+  return body + check_line(body) + (end == std::string::npos ? "" : text.substr(end + 1));
 }
 
 void check_round_trip(const std::string& text) {
   const std::optional<PadJournal> journal = replypad::parse_journal(text);
   if (!journal) return;
-  FUZZ_CHECK(text.size() <= replypad::kJournalMax);
-  FUZZ_CHECK(replypad::journal_text(*journal) == text);
   FUZZ_CHECK(!journal->identity.empty() && !journal->path.empty());
+  if (!journal->finished) {
+    FUZZ_CHECK(journal->rewrite && journal->former_bytes.empty());
+    return;
+  }
+  FUZZ_CHECK(text.size() <= replypad::kJournalMax + journal->former_bytes.size());
+  FUZZ_CHECK(replypad::journal_text(*journal) == text);
+  if (journal->rewrite)
+    FUZZ_CHECK(journal->rewrite_at + journal->former_bytes.size() == journal->former_size);
 }
 
 PadJournal journal_from(replypad::fuzz::FuzzInput& input) {
@@ -47,6 +57,12 @@ PadJournal journal_from(replypad::fuzz::FuzzInput& input) {
   const std::uint8_t flags = input.byte();
   journal.ctrl_z = (flags & 1) != 0;
   journal.created = (flags & 2) != 0;
+  if ((flags & 4) != 0) {
+    journal.rewrite = true;
+    journal.former_bytes = input.field();
+    journal.rewrite_at = journal.former_size;
+    journal.former_size += journal.former_bytes.size();
+  }
   return journal;
 }
 
@@ -63,7 +79,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // empty); such a journal, short enough to be read whole, reads back as it was written.
     const bool writable = !journal.identity.empty() &&
                           journal.identity.find('\n') == std::string::npos &&
-                          !journal.path.empty() && text.size() <= replypad::kJournalMax;
+                          !journal.path.empty() &&
+                          text.size() <= replypad::kJournalMax + journal.former_bytes.size() &&
+                          journal.rewrite_at <= journal.former_size;
     if (writable) FUZZ_CHECK(read && *read == journal);
     check_round_trip(text);
     return 0;

@@ -169,15 +169,19 @@ def made_calendar_seeds():
     return seeds
 
 
-def journal_text(identity: bytes, path: bytes, size: int, ctrl_z: bool, created: bool) -> bytes:
-    """A journal as a run writes it: its lines, then the CRC-32 of them."""
+def journal_text(identity: bytes, path: bytes, size: int, ctrl_z: bool, created: bool,
+                 rewrite_at=None, former=b"") -> bytes:
+    """A journal as a run writes it: its lines, then the CRC-32 of them; a rewrite's former bytes
+    (from `rewrite_at` to `size`) after them, counted and checked in a line of their own."""
     escaped = b"".join(b"%%%02X" % c if c < 0x20 or c in (0x25, 0x7F) else bytes([c])
                        for c in path)
     yes_no = lambda flag: b"yes" if flag else b"no"
     body = (b"replypad journal 2\nfile " + identity + b"\npath " + escaped + b"\nsize "
             + str(size).encode() + b"\nctrl-z " + yes_no(ctrl_z) + b"\ncreated " + yes_no(created)
             + b"\n")
-    return body + b"check %08x\n" % zlib.crc32(body)
+    if rewrite_at is not None:
+        body += b"rewrite %d %d %08x\n" % (rewrite_at, len(former), zlib.crc32(former))
+    return body + b"check %08x\n" % zlib.crc32(body) + (former if rewrite_at is not None else b"")
 
 
 def made_journal_seeds():
@@ -188,6 +192,9 @@ def made_journal_seeds():
     created = journal_text(b"fs:1234567:-", b"/p", 0, False, True)
     odd_path = journal_text(b"fs:42:-", b"/a b/%20\nodd\x7f\x82\xa0.pad", 2**64 - 1, True, False)
     unchecked = created[:created.rfind(b"check ")] + b"check 00000000\n"
+    former = b"old\r\n\x82\xa0\x1a\ncheck 00000000\n"
+    rewrite = journal_text(b"fs:9:-", b"/home/u/reply.pad", 100 + len(former), False, False, 100,
+                           former)
     size = 4096  # four 16-bit pieces, the highest first, each low byte first
     fields = (bytes([2]) + field(b"0000abcd0000ef01:7:1766235600.123456789")
               + field(b"/home/u/%reply\t.pad")
@@ -195,7 +202,8 @@ def made_journal_seeds():
               + bytes([3]))
     return {"made-appended": bytes([0]) + appended, "made-created": bytes([0]) + created,
             "made-odd-path": bytes([0]) + odd_path, "made-unchecked": bytes([1]) + unchecked,
-            "made-fields": fields}
+            "made-fields": fields, "made-rewrite": bytes([0]) + rewrite,
+            "made-rewrite-unfinished": bytes([0]) + rewrite[:-3]}
 
 
 def line_macro_seed(line: bytes) -> bytes:

@@ -137,9 +137,9 @@ std::optional<PadJournal> parse_journal(std::string_view text) {
   // The lines hold no line end of their own (the path's is escaped): the first "check" line is
   // the check, whatever bytes follow it.
   const std::size_t check_at = text.find("\ncheck ");
-  if (check_at == std::string_view::npos || check_at + 1 > kJournalMax) return std::nullopt;
+  if (check_at == std::string_view::npos) return std::nullopt;
   const std::size_t lines_end = text.find('\n', check_at + 1);
-  if (lines_end == std::string_view::npos) return std::nullopt;
+  if (lines_end == std::string_view::npos || lines_end + 1 > kJournalMax) return std::nullopt;
   const std::string_view lines = text.substr(0, check_at + 1);
   if (text.substr(check_at + 1, lines_end - check_at) != "check " + hex(crc32(lines)) + "\n")
     return std::nullopt;
@@ -162,8 +162,8 @@ std::optional<PadJournal> parse_journal(std::string_view text) {
     if (second == std::string_view::npos ||
         !number(rewrite->substr(0, first), journal.rewrite_at) ||
         !number(rewrite->substr(first + 1, second - first - 1), count) ||
-        count > kRewriteBytesMax || journal.rewrite_at + count != journal.former_size ||
-        rewrite->size() - second - 1 != 8 ||
+        count > kRewriteBytesMax || count > journal.former_size ||
+        journal.rewrite_at != journal.former_size - count || rewrite->size() - second - 1 != 8 ||
         std::from_chars(rewrite->data() + second + 1, rewrite->data() + rewrite->size(), bytes_crc,
                         16)
                 .ptr != rewrite->data() + rewrite->size())
