@@ -1,6 +1,7 @@
 // The "*X*" macros of MAE and ATO lines on any line, clock reading and article facts.
 #include "calendar/line_macros.hpp"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -65,6 +66,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string joined = replypad::expand_line_macros(first + "*" + second, article, clock);
   const std::string both = replypad::expand_line_macros(first, article, clock) +
                            replypad::expand_line_macros(second, article, clock);
-  FUZZ_CHECK(joined == both.substr(0, replypad::kExpandedLineMax));
+  // Cut where the line is full, never inside a character: at most a character's first byte short
+  // of the longest line, and nothing of what follows the cut.
+  FUZZ_CHECK(both.starts_with(joined));
+  FUZZ_CHECK(joined.size() + 1 >= std::min(both.size(), replypad::kExpandedLineMax));
   return 0;
 }

@@ -1,5 +1,7 @@
 // The quoted body's inner loop on any bytes: both versions give the line reader's pieces, each
 // after its prefix, and never write past the room (the buffer is exactly the room, for ASan).
+#include "io/quoted_lines.hpp"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -10,7 +12,7 @@
 #include "fuzz_input.hpp"
 #include "io/line_reader.hpp"
 #include "io/memory_source.hpp"
-#include "io/quoted_lines.hpp"
+#include "texts/bytes.hpp"
 
 namespace {
 
@@ -43,7 +45,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (max_bytes != 0) {
     for (const std::string& piece : pieces_of(article, max_bytes)) {
       if (room - expected.size() < need) break;
-      const bool waits = !input_ends && piece.back() != '\n' && piece.size() < max_bytes &&
+      // A longest piece ending in a double-byte character's first byte waits for the byte after
+      // it: with its second byte the character would begin the next piece.
+      const bool undecided =
+          piece.size() < max_bytes ||
+          (max_bytes > 1 && replypad::ends_inside_double_byte(piece, piece.size()));
+      const bool waits = !input_ends && piece.back() != '\n' && undecided &&
                          expected_taken + piece.size() == article.size();
       if (waits) break;
       expected += prefix + piece;

@@ -11,14 +11,17 @@ namespace replypad {
 
 namespace {
 
-// Appends as much of `text` as the line still has room for, never half a character.
-void append_limited(std::string& out, std::string_view text) {
+// Appends as much of `text` as the line still has room for, never half a character; false when
+// not all of it fitted, and so the line is full: nothing after it may follow what was left out.
+bool append_limited(std::string& out, std::string_view text) {
   const std::size_t room = kExpandedLineMax - out.size();
-  out.append(text.substr(0, sjis_cut(text, room)));
+  const std::size_t taken = sjis_cut(text, room);
+  out.append(text.substr(0, taken));
+  return taken == text.size();
 }
 
-// The text of one piece: its macro's value, or the piece itself.
-void append_piece(std::string& out, std::string_view piece, const MacroFacts& facts, Clock& clock) {
+// The text of one piece: its macro's value, or the piece itself; false when the line is full.
+bool append_piece(std::string& out, std::string_view piece, const MacroFacts& facts, Clock& clock) {
   // Each macro reads the clock again, as it stands when the piece is reached.
   switch (piece[0]) {
     case 'Y':
@@ -39,7 +42,7 @@ void append_piece(std::string& out, std::string_view piece, const MacroFacts& fa
     case 'w': {
       // A clock reading no real date has no weekday: nothing is written.
       const int weekday = weekday_of(current_date(clock));
-      if (weekday < 0) return;
+      if (weekday < 0) return true;
       const auto index = static_cast<std::size_t>(weekday);
       return append_limited(out,
                             piece[0] == 'W' ? kWeekdayKanji[index].bytes : kWeekdayEnglish[index]);
@@ -62,7 +65,7 @@ std::string expand_line_macros(std::string_view line, const MacroFacts& facts, C
     start = line.find_first_not_of('*', start);
     if (start == std::string_view::npos) break;
     const std::size_t end = std::min(line.find('*', start), line.size());
-    append_piece(out, line.substr(start, end - start), facts, clock);
+    if (!append_piece(out, line.substr(start, end - start), facts, clock)) break;
     start = end;
   }
   return out;

@@ -28,6 +28,12 @@ std::size_t piece_length(const char* in, std::size_t left, std::size_t max_bytes
   return sjis_piece(std::string_view(in, left), max_bytes);
 }
 
+// Whether `max_bytes` bytes at `in`, a longest piece, are that piece whatever follows: unless the
+// last is a double-byte character's first byte, whose second would begin the next piece with it.
+bool whole_piece(const char* in, std::size_t max_bytes) {
+  return max_bytes == 1 || !ends_inside_double_byte(std::string_view(in, max_bytes), max_bytes);
+}
+
 // The length of the line at `in` with `left` bytes at hand; 0 when they do not decide it (the
 // byte after a piece decides whether a character would be split).
 std::size_t plain_line_length(const char* in, std::size_t left, bool input_ends,
@@ -36,7 +42,8 @@ std::size_t plain_line_length(const char* in, std::size_t left, bool input_ends,
   if (const void* lf = std::memchr(in, '\n', span))
     return static_cast<std::size_t>(static_cast<const char*>(lf) - in) + 1;
   if (left > max_bytes) return piece_length(in, left, max_bytes);
-  return input_ends ? left : 0;
+  if (input_ends || (left == max_bytes && whole_piece(in, max_bytes))) return left;
+  return 0;
 }
 
 }  // namespace
@@ -113,7 +120,8 @@ QuotedLines quote_lines(std::string_view input, bool input_ends, std::string_vie
     if (length == 0) {
       if (at >= span) {
         // No LF within the longest piece the bytes at hand allow.
-        if (left <= max_bytes && !input_ends) break;
+        if (!input_ends && (left < max_bytes || (left == max_bytes && !whole_piece(in, left))))
+          break;
         length = left > max_bytes ? piece_length(in, left, max_bytes) : left;
       } else {
         length = plain_line_length(in, left, input_ends, max_bytes);

@@ -94,6 +94,9 @@ TEST(LineMacros, CutsTheResultAt127Bytes) {
   // Exactly at the limit nothing is lost.
   EXPECT_EQ(expand_line_macros(std::string(126, 'x') + "*N*", article, clock),
             std::string(126, 'x') + "1");
+  // A kanji that no longer fits ends the line: what follows it does not take its place.
+  EXPECT_EQ(expand_line_macros(std::string(126, 'x') + "\x8a\xbf*N*", article, clock),
+            std::string(126, 'x'));
 }
 
 }  // namespace

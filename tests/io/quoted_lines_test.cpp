@@ -11,6 +11,7 @@
 
 #include "io/line_reader.hpp"
 #include "io/memory_source.hpp"
+#include "texts/bytes.hpp"
 
 namespace replypad {
 namespace {
@@ -96,12 +97,15 @@ TEST(QuotedLines, AgreeWithTheLineReaderForEveryPrefixAndPieceLength) {
           EXPECT_EQ(whole.quoted.taken, article.size());
           EXPECT_EQ(whole.bytes, expected);
 
-          // More may follow: a last piece without its LF waits, even one of the longest length,
-          // since the byte after it tells whether a character would be split.
+          // More may follow: a last piece without its LF waits, unless it has the longest
+          // length and does not end in a double-byte character's first byte, whose second, the
+          // byte after it, would begin the next piece with it.
           const Output open =
               quote_into(version, article, false, prefix, max_bytes, expected.size() + 4096);
           const std::string& last = pieces.back();
-          const bool last_waits = last.back() != '\n';
+          const bool last_waits = last.back() != '\n' &&
+                                  (last.size() < max_bytes ||
+                                   (max_bytes > 1 && ends_inside_double_byte(last, last.size())));
           EXPECT_EQ(open.quoted.taken, article.size() - (last_waits ? last.size() : 0));
           EXPECT_EQ(
               open.bytes,
