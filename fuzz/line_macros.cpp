@@ -9,6 +9,7 @@
 
 #include "fuzz_input.hpp"
 #include "platform/clock.hpp"
+#include "texts/bytes.hpp"
 
 namespace {
 
@@ -57,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(out.size() <= replypad::kExpandedLineMax);
   if (line.find('*') == std::string::npos && !line.empty() &&
       std::string_view("YHMDhmsWwNI").find(line[0]) == std::string_view::npos)
-    FUZZ_CHECK(out == line.substr(0, replypad::kExpandedLineMax));
+    FUZZ_CHECK(out == line.substr(0, replypad::sjis_cut(line, replypad::kExpandedLineMax)));
 
   // Pieces expand on their own: a line joined from two at a '*' expands to both expansions.
   const std::size_t at = split < line.size() ? split : line.size();
