@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "texts/result.hpp"
 
@@ -61,6 +62,11 @@ class FileSystem {
   // The file's path with every link, "." and ".." resolved; for a file that does not exist
   // yet, its directory's resolved path and its name.
   virtual Result<std::string> canonical_path(const std::string& path) = 0;
+  // The path of the program `name` in the first of `directories` that holds one the user may
+  // run, as the shell finds a command; on Windows also `name` with .com, .exe, .bat or .cmd
+  // added, as cmd tries them. Empty when none holds it.
+  virtual std::string find_executable(const std::string& name,
+                                      const std::vector<std::string>& directories) = 0;
   // Reads a file only when this user's own run could have written it: opened without following
   // a link and without waiting, a regular file of one name, owned by the running user and by the
   // owner of `owner_of` (when that names a file), writable by nobody else, and at most

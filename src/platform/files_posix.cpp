@@ -405,6 +405,20 @@ class SystemFileSystem : public FileSystem {
     return canonical + path.substr(directory.size());
   }
 
+  std::string find_executable(const std::string& name,
+                              const std::vector<std::string>& directories) override {
+    for (const std::string& directory : directories) {
+      const std::string path = directory_prefix(directory) + name;
+      struct stat info {};
+      if (stat_path(path, info) != 0 || !S_ISREG(info.st_mode)) continue;
+      if (retrying([&] {
+            return posix_calls().faccessat(AT_FDCWD, path.c_str(), X_OK, AT_EACCESS);
+          }) == 0)
+        return path;
+    }
+    return {};
+  }
+
   Result<std::string> read_private_file(const std::string& path, std::size_t max_bytes,
                                         const std::string& owner_of) override {
     // No link followed and no wait: a link or a FIFO put in its place is not read through.

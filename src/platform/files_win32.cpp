@@ -3,11 +3,16 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <iterator>
 #include <string>
+#include <string_view>
 #include <utility>
+#include <vector>
 
+#include "platform/environment.hpp"
 #include "platform/interrupts.hpp"
 #include "platform/system.hpp"
+#include "texts/bytes.hpp"
 
 namespace replypad {
 
@@ -555,6 +560,29 @@ class SystemFileSystem : public FileSystem {
   }
 
   Result<std::string> canonical_path(const std::string& path) override { return path; }
+
+  std::string find_executable(const std::string& name,
+                              const std::vector<std::string>& directories) override {
+    // A name that has an extension cmd runs is tried as it is, as cmd does; others get each.
+    static constexpr const char* kExtensions[] = {".com", ".exe", ".bat", ".cmd"};
+    const auto ends_in = [&name](const char* extension) {
+      return name.size() > 4 &&
+             equal_ignoring_case(std::string_view(name).substr(name.size() - 4), extension);
+    };
+    const bool has_one = std::any_of(std::begin(kExtensions), std::end(kExtensions), ends_in);
+    std::vector<std::string> names;
+    if (has_one)
+      names.push_back(name);
+    else
+      for (const char* extension : kExtensions) names.push_back(name + extension);
+    for (const std::string& directory : directories)
+      for (const std::string& candidate : names) {
+        const std::string path = directory_prefix(directory) + candidate;
+        const Result<PathKind> kind = path_kind(path);
+        if (kind && *kind == PathKind::regular) return path;
+      }
+    return {};
+  }
 
   Result<std::string> read_private_file(const std::string& path, std::size_t max_bytes,
                                         const std::string&) override {

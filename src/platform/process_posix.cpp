@@ -36,6 +36,14 @@ class SystemProcessRunner : public ProcessRunner {
       sigset_t none;
       sigemptyset(&none);
       ::sigprocmask(SIG_SETMASK, &none, nullptr);
+      // With the key piped in the editor would read the pipe: it reads the user's terminal.
+      if (::isatty(STDIN_FILENO) != 1) {
+        const int tty = ::open("/dev/tty", O_RDWR | O_NOCTTY);
+        if (tty > STDIN_FILENO) {
+          ::dup2(tty, STDIN_FILENO);
+          ::close(tty);
+        }
+      }
       ::execl(kShell, "sh", "-c", command_line.c_str(), static_cast<char*>(nullptr));
       const int error = errno;
       [[maybe_unused]] const ssize_t n = ::write(report[1], &error, sizeof error);

@@ -27,6 +27,9 @@ struct RunState {
   std::string control_dir;   // where the last control file was found along PATH, with separator
   std::string control_path;  // the control file last opened
   std::string editor_command;
+  // The program that chooses the editor's row: the command's, its links followed (vi may be nvi
+  // or vim) and sensible-editor's choice taken; empty: the command's as written.
+  std::string editor_program;
   Utf8Copy utf8_copy = Utf8Copy::automatic;
   std::string title_file_path;
   long first_template_line = 0;  // the PAD file's line where the template begins

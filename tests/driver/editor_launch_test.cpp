@@ -7,10 +7,12 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "support/fakes.hpp"
+#include "support/platform_paths.hpp"
 
 namespace replypad {
 namespace {
@@ -64,6 +66,10 @@ TEST(EditorLaunch, LineOptionByEditor) {
       {"/usr/bin/NVim -u NONE", PadMode::on,
        "/usr/bin/NVim -u NONE --cmd 'set fileencodings=cp932' +42 'NIF.PAD' 'ART.TXT'"},
       {"vim.exe", PadMode::on, "vim.exe --cmd 'set fileencodings=cp932' +42 'NIF.PAD' 'ART.TXT'"},
+      {"vim.gtk3", PadMode::on, "vim.gtk3 --cmd 'set fileencodings=cp932' +42 'NIF.PAD' 'ART.TXT'"},
+      {"rvim", PadMode::on, "rvim --cmd 'set fileencodings=cp932' +42 'NIF.PAD' 'ART.TXT'"},
+      {"gvim", PadMode::on, "gvim -f --cmd 'set fileencodings=cp932' +42 'NIF.PAD' 'ART.TXT'"},
+      {"nvi", PadMode::on, "nvi +42 'NIF.PAD' 'ART.TXT'"},
       {"emacs -nw", PadMode::on,
        "emacs -nw --eval '(setq coding-system-for-read (quote japanese-cp932))' 'ART.TXT' +42 "
        "'NIF.PAD' --eval '(setq coding-system-for-read nil)'"},
@@ -203,6 +209,221 @@ TEST(EditorLaunch, EditThenVisualThenEditor) {
     EXPECT_TRUE(launch_editor(fake.run));
     EXPECT_EQ(fake.processes.commands, as_run(c.commands));
     EXPECT_EQ(fake.errors.text, c.errors);
+  }
+}
+
+// `text` with each absolute path in it (a word that begins with "/") made native.
+std::string native_paths(std::string_view text) {
+  std::string native;
+  while (!text.empty()) {
+    const bool starts_word =
+        native.empty() || std::string_view(" \"'=\n").find(native.back()) != std::string_view::npos;
+    if (text.front() != '/' || !starts_word) {
+      native.push_back(text.front());
+      text.remove_prefix(1);
+      continue;
+    }
+    const std::size_t end = std::min(text.find_first_of(" \"'\n"), text.size());
+    native += testing::native_path(text.substr(0, end));
+    text.remove_prefix(end);
+  }
+  return native;
+}
+
+// A system as Debian lays it out: the programs on PATH, the alternatives' links to the real
+// ones, the user's ~/.selected_editor.
+struct EditorSystem {
+  std::vector<const char*> programs;         // executables, by POSIX path
+  std::map<std::string, std::string> links;  // a program's path to the one its links end at
+  const char* selected_editor = nullptr;     // ~/.selected_editor
+};
+
+TEST(EditorLaunch, FallbackEditorsAndLinksFollowedToTheRealProgram) {
+  using Environment = std::map<std::string, std::string>;
+  const std::string vim_form = "--cmd 'set fileencodings=cp932' +42 'NIF.PAD' 'ART.TXT'";
+  const std::string line_first = "+42 'NIF.PAD' 'ART.TXT'";  // nvi's, nano's
+  const EditorSystem debian{
+      {"/usr/bin/sensible-editor", "/usr/bin/editor", "/usr/bin/vi", "/usr/bin/ex", "/usr/bin/view",
+       "/usr/bin/nvi", "/usr/bin/nano", "/usr/bin/gvim"},
+      {{"/usr/bin/editor", "/usr/bin/nvi"},
+       {"/usr/bin/vi", "/usr/bin/nvi"},
+       {"/usr/bin/ex", "/usr/bin/vim.basic"},
+       {"/usr/bin/view", "/usr/bin/nview"},
+       {"/usr/bin/gvim", "/usr/bin/vim.gtk3"}}};
+  const struct {
+    const char* name;
+    const char* edit;
+    Environment environment;
+    EditorSystem system;
+    std::string command;  // empty: none may run
+    bool terminal = true;
+  } cases[] = {
+      // Nothing set: sensible-editor, editor, vi, the first on PATH.
+      {"sensible-editor first", "", {}, debian, "sensible-editor " + line_first},
+      {"empty VISUAL and EDITOR are unset",
+       "",
+       {{"VISUAL", ""}, {"EDITOR", ""}},
+       debian,
+       "sensible-editor " + line_first},
+      {"then editor",
+       "",
+       {},
+       {{"/usr/bin/editor", "/usr/bin/vim.basic"}, {{"/usr/bin/editor", "/usr/bin/vim.basic"}}},
+       "editor " + vim_form},
+      {"then vi", "", {}, {{"/usr/bin/vi", "/usr/bin/nvi"}, debian.links}, "vi " + line_first},
+      {"the first directory of PATH that has one",
+       "",
+       {},
+       {{"/home/u/bin/vi", "/usr/bin/vi"}, debian.links},
+       "vi " + vim_form},
+      {"none on PATH", "", {}, {{"/usr/bin/nvi", "/usr/bin/nano"}, {}}, ""},
+      {"not on a terminal", "", {}, debian, "", false},
+      // The editor of the alternatives, on PATH or named by its path, chooses the row.
+      {"vi is nvi", "vi", {}, debian, "vi " + line_first},
+      {"vi named by its path", "/usr/bin/vi", {}, debian, "/usr/bin/vi " + line_first},
+      {"vi is vim",
+       "vi",
+       {},
+       {{"/usr/bin/vi"}, {{"/usr/bin/vi", "/usr/bin/vim.basic"}}},
+       "vi " + vim_form},
+      {"vi not found", "vi", {}, {}, "vi " + vim_form},
+      {"ex is vim", "ex", {}, debian, "ex " + vim_form},
+      {"view is nvi", "view", {}, debian, "view " + line_first},
+      {"editor is vim with options of its own",
+       "editor -u NONE",
+       {},
+       {{"/usr/bin/editor"}, {{"/usr/bin/editor", "/usr/bin/vim.nox"}}},
+       "editor -u NONE " + vim_form},
+      {"editor is no editor known here",
+       "editor",
+       {},
+       {{"/usr/bin/editor"}, {{"/usr/bin/editor", "/usr/bin/ed"}}},
+       "editor 'ART.TXT' 'NIF.PAD'"},
+      // Only Debian's own names are followed: gvim is vim.gtk3, which would fork without -f.
+      {"gvim keeps its row",
+       "gvim",
+       {},
+       debian,
+       "gvim -f --cmd 'set fileencodings=cp932' +42 'NIF.PAD' 'ART.TXT'"},
+      // sensible-editor starts VISUAL, EDITOR, SELECTED_EDITOR, else editor; the row is theirs.
+      {"sensible-editor runs VISUAL",
+       "sensible-editor",
+       {{"VISUAL", "mg"}},
+       {{"/usr/bin/sensible-editor", "/usr/bin/mg"}, {}},
+       "sensible-editor 'ART.TXT' +42 'NIF.PAD'"},
+      {"sensible-editor runs editor",
+       "sensible-editor",
+       {},
+       debian,
+       "sensible-editor " + line_first},
+      {"sensible-editor runs the selected editor",
+       "",
+       {{"HOME", "/home/u"}},
+       {debian.programs, debian.links,
+        "# Generated by /usr/bin/select-editor\nSELECTED_EDITOR=\"/usr/bin/vi\"\n"},
+       "sensible-editor " + line_first},
+      {"the last selection counts, in any quotes",
+       "",
+       {{"HOME", "/home/u"}},
+       {debian.programs, debian.links,
+        "SELECTED_EDITOR=\"/usr/bin/nano\"\nexport SELECTED_EDITOR='/usr/bin/ex'\n"},
+       "sensible-editor " + vim_form},
+      {"a selection from the environment",
+       "",
+       {{"SELECTED_EDITOR", "/usr/bin/ex -u NONE"}},
+       debian,
+       "sensible-editor " + vim_form},
+      {"the file before the environment",
+       "",
+       {{"HOME", "/home/u"}, {"SELECTED_EDITOR", "/usr/bin/ex"}},
+       {debian.programs, debian.links, "SELECTED_EDITOR=/usr/bin/vi\n"},
+       "sensible-editor " + line_first},
+      {"a selected editor that is not there: nano",
+       "",
+       {{"SELECTED_EDITOR", "/usr/bin/vim.gtk3"}},
+       {{"/usr/bin/sensible-editor", "/usr/bin/nano"}, {}},
+       "sensible-editor " + line_first},
+      // With a home and nothing selected it has select-editor ask first, and the editor is the
+      // user's answer: the form that all of Debian's take.
+      {"select-editor asks the first time",
+       "",
+       {{"HOME", "/home/u"}},
+       {{"/usr/bin/sensible-editor", "/usr/bin/select-editor", "/usr/bin/editor"},
+        {{"/usr/bin/editor", "/usr/bin/vim.basic"}}},
+       "sensible-editor " + line_first},
+      {"no select-editor to ask",
+       "",
+       {{"HOME", "/home/u"}},
+       {{"/usr/bin/sensible-editor", "/usr/bin/editor"},
+        {{"/usr/bin/editor", "/usr/bin/vim.basic"}}},
+       "sensible-editor " + vim_form},
+      {"sensible-editor selected is passed over",
+       "",
+       {{"SELECTED_EDITOR", "sensible-editor"}},
+       {{"/usr/bin/sensible-editor", "/usr/bin/editor"},
+        {{"/usr/bin/editor", "/usr/bin/vim.tiny"}}},
+       "sensible-editor " + vim_form},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::FakeRun fake;
+    fake.terminal.fake_traits.interactive = c.terminal;
+    fake.environment.values["PATH"] = testing::search_path({"/home/u/bin", "/usr/bin"});
+    for (const auto& [name, value] : c.environment)
+      fake.environment.values[name] = native_paths(value);
+    for (const char* program : c.system.programs)
+      fake.files.executables.insert(testing::native_path(program));
+    for (const auto& [link, real] : c.system.links)
+      fake.files.aliases[testing::native_path(link)] = testing::native_path(real);
+    if (c.system.selected_editor)
+      fake.files.files[testing::native_path("/home/u/.selected_editor")] =
+          native_paths(c.system.selected_editor);
+    fake.run.state = state_for(native_paths(c.edit));
+    fake.run.profile.pad_mode = PadMode::on;
+    choose_editor(fake.run);
+    EXPECT_TRUE(launch_editor(fake.run));
+    if (c.command.empty()) {
+      EXPECT_EQ(fake.processes.commands, std::vector<std::string>{});
+      EXPECT_EQ(fake.errors.text,
+                "replypad: no editor is set (EDIT:, VISUAL, EDITOR); the template is in "
+                "'NIF.PAD'\n");
+    } else {
+      EXPECT_EQ(fake.processes.commands, std::vector<std::string>{as_run(native_paths(c.command))});
+    }
+  }
+}
+
+// What the editor can read follows the program too: nvi gets the UTF-8 copy, vim does not, nor
+// does an editor the user has yet to pick from select-editor's list.
+TEST(EditorLaunch, TheRealProgramDecidesOnTheUtf8Copy) {
+  const TerminalTraits utf8_terminal{true, "UTF-8", "xterm", false};
+  const struct {
+    const char* name;
+    const char* edit;
+    std::vector<const char*> programs;
+    const char* vi_is;  // where /usr/bin/vi leads
+    bool copy;
+  } cases[] = {
+      {"vi is nvi", "vi", {"/usr/bin/vi"}, "/usr/bin/nvi", true},
+      {"vi is vim", "vi", {"/usr/bin/vi"}, "/usr/bin/vim.basic", false},
+      {"select-editor will ask",
+       "sensible-editor",
+       {"/usr/bin/sensible-editor", "/usr/bin/select-editor", "/usr/bin/vi"},
+       "/usr/bin/vim.basic",
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::FakeRun fake;
+    fake.environment.values["PATH"] = testing::search_path({"/usr/bin"});
+    fake.environment.values["HOME"] = testing::native_path("/home/u");
+    for (const char* program : c.programs)
+      fake.files.executables.insert(testing::native_path(program));
+    fake.files.aliases[testing::native_path("/usr/bin/vi")] = testing::native_path(c.vi_is);
+    fake.run.state = state_for(c.edit);
+    choose_editor(fake.run);
+    EXPECT_EQ(fake.run.state.editor_command, c.edit);
+    EXPECT_EQ(wants_utf8_copy(fake.run.state, utf8_terminal), c.copy);
   }
 }
 

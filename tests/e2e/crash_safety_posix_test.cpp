@@ -33,6 +33,8 @@ class CrashSafety : public ::testing::Test {
     options.argv = {REPLYPAD_BINARY, "-rtb", "-fGENE0042TARO000001", "article.txt", "reply.pad"};
     options.directory = dir.path();
     options.environment = base_environment({});
+    // No editor: without a PATH a run on a terminal finds none of the system's to fall back on.
+    options.environment.erase("PATH");
     options.stdin_bytes = "0";
     // Safety net: a run that would grow the PAD file without end stops at this size.
     options.file_size_limit = 512u << 20;

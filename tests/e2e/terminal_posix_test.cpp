@@ -68,6 +68,8 @@ class OnTerminal : public ::testing::Test {
     options.argv = {REPLYPAD_BINARY, "-rtb", "-fGENE0042TARO000001", "article.txt", "reply.pad"};
     options.directory = dir.path();
     options.environment = base_environment({});
+    // No editor: without a PATH a run on a terminal finds none of the system's to fall back on.
+    options.environment.erase("PATH");
     options.environment["LC_ALL"] = "C.UTF-8";
     options.environment["TERM"] = "xterm-256color";
   }

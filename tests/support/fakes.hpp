@@ -125,6 +125,14 @@ class FakeFileSystem : public FileSystem {
     const auto alias = aliases.find(path);
     return alias == aliases.end() ? path : alias->second;
   }
+  std::string find_executable(const std::string& name,
+                              const std::vector<std::string>& directories) override {
+    for (const std::string& directory : directories) {
+      const std::string path = directory_prefix(directory) + name;
+      if (executables.count(path)) return path;
+    }
+    return {};
+  }
   Result<std::string> read_private_file(const std::string& path, std::size_t max_bytes,
                                         const std::string& owner_of) override;
   Result<std::unique_ptr<RandomAccessFile>> create_private_file(const std::string& path) override;
@@ -158,6 +166,7 @@ class FakeFileSystem : public FileSystem {
   // Files read_private_file refuses, with the reason it gives.
   std::map<std::string, Message> untrusted;
   std::map<std::string, std::string> aliases;  // other names of a file, to its canonical path
+  std::set<std::string> executables;           // the programs find_executable finds, by path
   int size_limit_lifts = 0;
   bool pad_locked = false;  // true while a PadFile holds the lock
   // A file removed after its lock went: a run waiting for the lock could have appended to it.
