@@ -1,8 +1,13 @@
-// Files on Windows: the W calls on names converted from UTF-8, and the PAD file under a
-// LockFileEx lock.
+// Files on Windows: the W calls on names converted from UTF-8, the PAD file under a LockFileEx
+// lock, and the files only the user may write (the journal and its kin) by their owner and their
+// access list.
 #include <windows.h>
+// After windows.h, whose types they use.
+#include <aclapi.h>
+#include <sddl.h>
 
 #include <algorithm>
+#include <initializer_list>
 #include <iterator>
 #include <string>
 #include <string_view>
@@ -120,19 +125,39 @@ bool to_wide(const std::string& path, std::wstring& wide) {
   return true;
 }
 
-// CreateFileW on `path`; INVALID_HANDLE_VALUE with `error` set when that fails.
+// CreateFileW on `path`; INVALID_HANDLE_VALUE with `error` set when that fails. `security`: what
+// a new file gets instead of its directory's inherited entries.
 HANDLE open_path(const std::string& path, DWORD access, DWORD disposition, DWORD flags,
-                 DWORD& error) {
+                 DWORD& error, SECURITY_ATTRIBUTES* security = nullptr) {
   std::wstring wide;
   if (!to_wide(path, wide)) {
     error = ERROR_NO_UNICODE_TRANSLATION;
     return INVALID_HANDLE_VALUE;
   }
   const HANDLE handle =
-      CreateFileW(wide.c_str(), access, kShareAll, nullptr, disposition, flags, nullptr);
+      CreateFileW(wide.c_str(), access, kShareAll, security, disposition, flags, nullptr);
   error = handle == INVALID_HANDLE_VALUE ? GetLastError() : ERROR_SUCCESS;
   return handle;
 }
+
+// A handle closed with the object.
+class ScopedHandle {
+ public:
+  explicit ScopedHandle(HANDLE handle) : handle_(handle) {}
+  ~ScopedHandle() { reset(INVALID_HANDLE_VALUE); }
+  ScopedHandle(const ScopedHandle&) = delete;
+  ScopedHandle& operator=(const ScopedHandle&) = delete;
+  HANDLE get() const { return handle_; }
+  explicit operator bool() const { return handle_ != INVALID_HANDLE_VALUE; }
+  void reset(HANDLE handle) {
+    if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
+    handle_ = handle;
+  }
+  HANDLE release() { return std::exchange(handle_, INVALID_HANDLE_VALUE); }
+
+ private:
+  HANDLE handle_;
+};
 
 bool is_directory(const std::string& path) {
   std::wstring wide;
@@ -418,9 +443,263 @@ void remove_unused(HANDLE handle, bool& locked, const std::string& path) {
   if (to_wide(path, wide)) DeleteFileW(wide.c_str());
 }
 
-std::string identity_text(const FileId& id) {
-  return std::to_string(id.volume) + "-" + std::to_string(id.index);
+// `value` in `digits` hexadecimal digits.
+std::string hex(std::uint64_t value, int digits) {
+  std::string text(static_cast<std::size_t>(digits), '0');
+  for (int i = digits - 1; i >= 0 && value != 0; --i, value >>= 4)
+    text[static_cast<std::size_t>(i)] = "0123456789abcdef"[value & 0xf];
+  return text;
 }
+
+// Wine gives the time of a file's last write as its creation time (Linux tells it no birth
+// time), which every append changes: there a file is known without it, as on a POSIX file
+// system without birth times.
+bool creation_times_kept() {
+  static const bool kept = [] {
+    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    return ntdll == nullptr || GetProcAddress(ntdll, "wine_get_version") == nullptr;
+  }();
+  return kept;
+}
+
+// What tells the open file from every other one, also from a later file that takes its place:
+// its volume's serial number and its id there (FILE_ID_INFO's 128 bits where the file system
+// gives them: ReFS's ids do not fit the older call's 64), and its creation time. A file index
+// can come back once its file is gone; with the same creation time as well it is the same file.
+bool identity_of(HANDLE handle, std::string& identity) {
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!GetFileInformationByHandle(handle, &info)) return false;
+  FILE_ID_INFO id{};
+  if (GetFileInformationByHandleEx(handle, FileIdInfo, &id, sizeof id)) {
+    identity = hex(id.VolumeSerialNumber, 16) + ":";
+    for (int i = sizeof id.FileId.Identifier - 1; i >= 0; --i)
+      identity += hex(id.FileId.Identifier[i], 2);
+  } else {
+    identity = hex(info.dwVolumeSerialNumber, 8) + ":" + hex(info.nFileIndexHigh, 8) +
+               hex(info.nFileIndexLow, 8);
+  }
+  const FILETIME& born = info.ftCreationTime;
+  identity +=
+      ":" + (creation_times_kept()
+                 ? std::to_string((std::uint64_t{born.dwHighDateTime} << 32) | born.dwLowDateTime)
+                 : std::string("-"));
+  return true;
+}
+
+// The SIDs whose files are the running user's own: the token's user and, for an elevated
+// administrator, the Administrators group, which the token makes the owner of new files.
+struct RunningUser {
+  std::vector<BYTE> user;
+  std::vector<BYTE> administrators;  // empty unless they own the user's new files
+};
+
+std::vector<BYTE> copy_of(PSID sid) {
+  const auto* bytes = static_cast<const BYTE*>(sid);
+  return std::vector<BYTE>(bytes, bytes + GetLengthSid(sid));
+}
+
+std::vector<BYTE> well_known(WELL_KNOWN_SID_TYPE type) {
+  std::vector<BYTE> sid(SECURITY_MAX_SID_SIZE);
+  DWORD size = static_cast<DWORD>(sid.size());
+  if (!CreateWellKnownSid(type, nullptr, sid.data(), &size)) return {};
+  sid.resize(size);
+  return sid;
+}
+
+bool same_sid(PSID sid, const std::vector<BYTE>& known) {
+  return !known.empty() && EqualSid(sid, const_cast<BYTE*>(known.data()));
+}
+
+// What the token says of `which`, in a buffer aligned for its structure.
+std::vector<std::uint64_t> token_information(HANDLE token, TOKEN_INFORMATION_CLASS which) {
+  DWORD size = 0;
+  GetTokenInformation(token, which, nullptr, 0, &size);
+  std::vector<std::uint64_t> info((size + sizeof(std::uint64_t) - 1) / sizeof(std::uint64_t));
+  if (size == 0 || !GetTokenInformation(token, which, info.data(), size, &size)) return {};
+  return info;
+}
+
+// Nothing when the process's token cannot be read.
+const RunningUser* running_user() {
+  static const std::optional<RunningUser> found = []() -> std::optional<RunningUser> {
+    HANDLE token = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return std::nullopt;
+    const std::vector<std::uint64_t> user = token_information(token, TokenUser);
+    const std::vector<std::uint64_t> owner = token_information(token, TokenOwner);
+    CloseHandle(token);
+    if (user.empty()) return std::nullopt;
+    RunningUser me;
+    me.user = copy_of(reinterpret_cast<const TOKEN_USER*>(user.data())->User.Sid);
+    const std::vector<BYTE> administrators = well_known(WinBuiltinAdministratorsSid);
+    if (!owner.empty() &&
+        same_sid(reinterpret_cast<const TOKEN_OWNER*>(owner.data())->Owner, administrators))
+      me.administrators = administrators;
+    return me;
+  }();
+  return found ? &*found : nullptr;
+}
+
+bool is_own(PSID owner, const RunningUser& me) {
+  return same_sid(owner, me.user) || same_sid(owner, me.administrators);
+}
+
+// The owner of the file open as `handle`, in `owner`; false when it cannot be read.
+bool owner_of_handle(HANDLE handle, std::vector<BYTE>& owner, DWORD& error) {
+  PSID sid = nullptr;
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  error = GetSecurityInfo(handle, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &sid, nullptr,
+                          nullptr, nullptr, &descriptor);
+  if (error == ERROR_SUCCESS && sid == nullptr) error = ERROR_INVALID_SECURITY_DESCR;
+  if (error == ERROR_SUCCESS) owner = copy_of(sid);
+  if (descriptor != nullptr) LocalFree(descriptor);
+  return error == ERROR_SUCCESS;
+}
+
+// Owned by the user and letting only the user in, with SYSTEM, as a POSIX 0600 file lets in
+// root: the system's own services, backups among them, read files as SYSTEM, and an
+// administrator can take any file anyway. Protected: nothing is inherited from the directory,
+// whose entries may let others write.
+class PrivateSecurity {
+ public:
+  PrivateSecurity() {
+    const RunningUser* me = running_user();
+    wchar_t* user = nullptr;
+    if (me == nullptr || !ConvertSidToStringSidW(const_cast<BYTE*>(me->user.data()), &user)) {
+      error_ = me == nullptr ? ERROR_NO_TOKEN : GetLastError();
+      return;
+    }
+    const std::wstring sddl =
+        std::wstring(L"O:") + user + L"D:P(A;;FA;;;" + user + L")(A;;FA;;;SY)";
+    LocalFree(user);
+    if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl.c_str(), SDDL_REVISION_1,
+                                                              &descriptor_, nullptr)) {
+      error_ = GetLastError();
+      descriptor_ = nullptr;
+      return;
+    }
+    attributes_.lpSecurityDescriptor = descriptor_;
+  }
+  ~PrivateSecurity() {
+    if (descriptor_ != nullptr) LocalFree(descriptor_);
+  }
+  PrivateSecurity(const PrivateSecurity&) = delete;
+  PrivateSecurity& operator=(const PrivateSecurity&) = delete;
+
+  // Nothing when it could not be made: then error() says why.
+  SECURITY_ATTRIBUTES* attributes() { return descriptor_ != nullptr ? &attributes_ : nullptr; }
+  DWORD error() const { return error_; }
+
+ private:
+  PSECURITY_DESCRIPTOR descriptor_ = nullptr;
+  SECURITY_ATTRIBUTES attributes_{sizeof(SECURITY_ATTRIBUTES), nullptr, FALSE};
+  DWORD error_ = ERROR_SUCCESS;
+};
+
+// Creates a new file as PrivateSecurity makes it; never through a reparse point (a link) that
+// has taken the name.
+HANDLE create_private(const std::string& path, DWORD& error) {
+  PrivateSecurity security;
+  if (security.attributes() == nullptr) {
+    error = security.error();
+    return INVALID_HANDLE_VALUE;
+  }
+  return open_path(path, GENERIC_WRITE, CREATE_NEW,
+                   FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, error,
+                   security.attributes());
+}
+
+// `path` as the W calls read it: absolute, "/" as "\", "." and ".." taken out, and the dots and
+// blanks that end a name dropped.
+bool full_path(const std::wstring& path, std::wstring& full) {
+  DWORD size = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+  for (int round = 0; size != 0 && round < 2; ++round) {
+    full.assign(size, L'\0');
+    const DWORD n = GetFullPathNameW(path.c_str(), size, full.data(), nullptr);
+    if (n != 0 && n < size) {
+      full.resize(n);
+      return true;
+    }
+    size = n;  // the current directory changed meanwhile
+  }
+  return false;
+}
+
+// The name by which the system knows the open file: every link, short name and letter case
+// resolved. By its drive letter where it has one, else by its volume's GUID.
+bool final_path(HANDLE handle, std::wstring& name) {
+  for (const DWORD volume : {DWORD{VOLUME_NAME_DOS}, DWORD{VOLUME_NAME_GUID}}) {
+    DWORD size = MAX_PATH;
+    for (int round = 0; round < 3; ++round) {
+      name.assign(size, L'\0');
+      const DWORD n =
+          GetFinalPathNameByHandleW(handle, name.data(), size, FILE_NAME_NORMALIZED | volume);
+      if (n == 0) break;
+      if (n < size) {
+        name.resize(n);
+        return true;
+      }
+      size = n;  // n counts the final null when the room was too small
+    }
+  }
+  return false;
+}
+
+HANDLE open_for_name(const std::wstring& path) {
+  // No access asked for: a file that another program holds without sharing can still be asked;
+  // a directory opens too.
+  return CreateFileW(path.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
+                     nullptr);
+}
+
+// The name of the file or directory that `full` (a full path) names, as final_path gives it; or,
+// where the file system cannot tell that (nor Wine for a name longer than MAX_PATH), the long
+// form of each name on the way in the letter case its directory holds, links as they are.
+// `error`: why there is none.
+bool known_name(const std::wstring& full, std::wstring& name, DWORD& error) {
+  ScopedHandle file(open_for_name(full));
+  if (!file) {
+    error = GetLastError();
+    return false;
+  }
+  if (final_path(file.get(), name)) return true;
+  DWORD size = GetLongPathNameW(full.c_str(), nullptr, 0);
+  for (int round = 0; size != 0 && round < 2; ++round) {
+    name.assign(size, L'\0');
+    const DWORD n = GetLongPathNameW(full.c_str(), name.data(), size);
+    if (n != 0 && n < size) {
+      name.resize(n);
+      return true;
+    }
+    size = n;
+  }
+  error = GetLastError();
+  return false;
+}
+
+// The endings put after the PAD file's canonical name (a journal's, a torn-bytes file's, a
+// copy's) must fit where a name without "\\?\" ends.
+constexpr std::size_t kEndingRoom = 32;
+
+// "\\?\C:\dir\file" as "C:\dir\file" and "\\?\UNC\server\share\file" as "\\server\share\file"
+// where that is the same name: short enough, and left as it is by the calls that read it (no
+// trailing dot or blank, no device name such as CON).
+std::wstring without_long_prefix(const std::wstring& name) {
+  std::wstring plain;
+  if (name.starts_with(L"\\\\?\\UNC\\"))
+    plain = L"\\\\" + name.substr(8);
+  else if (name.starts_with(L"\\\\?\\") && name.size() >= 7 && name[5] == L':' && name[6] == L'\\')
+    plain = name.substr(4);
+  else
+    return name;
+  std::wstring read_back;
+  if (plain.size() + kEndingRoom >= MAX_PATH || !full_path(plain, read_back) || read_back != plain)
+    return name;
+  return plain;
+}
+
+// Write access to a file, or the right to give it to oneself.
+constexpr ACCESS_MASK kWriteRights =
+    FILE_WRITE_DATA | FILE_APPEND_DATA | WRITE_DAC | WRITE_OWNER | GENERIC_WRITE | GENERIC_ALL;
 
 class SystemFileSystem : public FileSystem {
  public:
@@ -462,9 +741,13 @@ class SystemFileSystem : public FileSystem {
       FileId named;
       if (!delete_pending(handle)) {
         if (file_id_of_path(path, named, error)) {
-          if (named == held)
-            return OpenedPad{std::make_unique<HandlePad>(handle, true, identity_text(held)),
+          if (named == held) {
+            // Taken once, as the file was locked: it cannot change while it is open.
+            std::string identity;
+            if (!identity_of(handle, identity)) return fail(last_error());
+            return OpenedPad{std::make_unique<HandlePad>(handle, true, std::move(identity)),
                              created};
+          }
         } else if (!is_missing(error)) {
           return fail(from_error(error));
         }
@@ -531,8 +814,9 @@ class SystemFileSystem : public FileSystem {
   }
 
   Status create_file(const std::string& path, std::string_view bytes) override {
+    // The journal is the user's alone: nobody else may write it, or make the next run trust it.
     DWORD error = 0;
-    const HANDLE handle = open_path(path, GENERIC_WRITE, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, error);
+    const HANDLE handle = create_private(path, error);
     if (handle == INVALID_HANDLE_VALUE) return from_error(error);
     HandlePad file(handle, false);
     Status status = file.write_at(0, bytes);
@@ -559,7 +843,26 @@ class SystemFileSystem : public FileSystem {
     return source;
   }
 
-  Result<std::string> canonical_path(const std::string& path) override { return path; }
+  Result<std::string> canonical_path(const std::string& path) override {
+    std::wstring wide, full;
+    if (!to_wide(path, wide)) return from_error(ERROR_NO_UNICODE_TRANSLATION);
+    if (!full_path(wide, full)) return last_error();
+    std::wstring canonical;
+    DWORD error = 0;
+    if (!known_name(full, canonical, error)) {
+      if (error != ERROR_FILE_NOT_FOUND) return from_error(error);
+      // Not there yet: its directory's name, and its own name.
+      const std::size_t slash = full.find_last_of(L'\\');
+      if (slash == std::wstring::npos) return from_error(ERROR_FILE_NOT_FOUND);
+      if (!known_name(full.substr(0, slash + 1), canonical, error))
+        return from_error(error == ERROR_FILE_NOT_FOUND ? ERROR_PATH_NOT_FOUND : error);
+      if (!canonical.ends_with(L'\\')) canonical.push_back(L'\\');
+      canonical += full.substr(slash + 1);
+    }
+    std::optional<std::string> utf8 = utf8_from_wide(without_long_prefix(canonical));
+    if (!utf8) return from_error(ERROR_NO_UNICODE_TRANSLATION);
+    return std::move(*utf8);
+  }
 
   std::string find_executable(const std::string& name,
                               const std::vector<std::string>& directories) override {
@@ -585,21 +888,79 @@ class SystemFileSystem : public FileSystem {
   }
 
   Result<std::string> read_private_file(const std::string& path, std::size_t max_bytes,
-                                        const std::string&) override {
-    const Result<PathKind> kind = path_kind(path);
-    if (!kind) return kind.error();
-    if (*kind == PathKind::missing) return from_error(ERROR_FILE_NOT_FOUND);
-    if (*kind != PathKind::regular)
+                                        const std::string& owner_of) override {
+    const RunningUser* me = running_user();
+    if (me == nullptr) return from_error(ERROR_NO_TOKEN);
+    // No reparse point followed: a link put in the file's place is not read through. A
+    // directory opens too, to be refused as no regular file.
+    DWORD error = 0;
+    ScopedHandle file(open_path(path, GENERIC_READ | READ_CONTROL, OPEN_EXISTING,
+                                FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, error));
+    if (!file) return from_error(error);
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!GetFileInformationByHandle(file.get(), &info)) return last_error();
+    if (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+      FILE_ATTRIBUTE_TAG_INFO tag{};
+      if (!GetFileInformationByHandleEx(file.get(), FileAttributeTagInfo, &tag, sizeof tag) ||
+          IsReparseTagNameSurrogate(tag.ReparseTag))
+        return Error::failure(msg::not_trusted(msg::is_a_link()));
+      // Another kind (a file synced from the cloud, deduplicated, compressed) holds its own
+      // bytes, which only its file system filter gives: read as it opens normally, when that is
+      // still this file.
+      FileId held, opened;
+      ScopedHandle followed(open_path(path, GENERIC_READ | READ_CONTROL, OPEN_EXISTING,
+                                      FILE_FLAG_BACKUP_SEMANTICS, error));
+      if (!followed) return from_error(error);
+      if (!file_id_of(file.get(), held) || !file_id_of(followed.get(), opened)) return last_error();
+      if (!(held == opened)) return Error::failure(msg::not_trusted(msg::is_a_link()));
+      file.reset(followed.release());
+    }
+    if (GetFileType(file.get()) != FILE_TYPE_DISK ||
+        (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
       return Error::failure(msg::not_trusted(msg::not_regular_file()));
-    Result<std::unique_ptr<ByteSource>> source = open_for_reading(path);
-    if (!source) return source.error();
-    std::string bytes(max_bytes + 1, '\0');
+    if (info.nNumberOfLinks != 1)
+      return Error::failure(msg::not_trusted(msg::has_other_names(info.nNumberOfLinks)));
+    PSID owner = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    error = GetSecurityInfo(file.get(), SE_FILE_OBJECT,
+                            OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION, &owner, nullptr,
+                            nullptr, nullptr, &descriptor);
+    if (error != ERROR_SUCCESS) return from_error(error);
+    const bool owned = owner != nullptr && is_own(owner, *me);
+    const bool writable_by_others = others_may_write(descriptor);
+    LocalFree(descriptor);
+    if (!owned) return Error::failure(msg::not_trusted(msg::owned_by_other()));
+    if (!owner_of.empty()) {
+      // The PAD file itself, through any link: a file of someone else's gets no journal of ours.
+      std::wstring wide;
+      std::vector<BYTE> pad_owner;
+      ScopedHandle pad(to_wide(owner_of, wide)
+                           ? CreateFileW(wide.c_str(), READ_CONTROL, kShareAll, nullptr,
+                                         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr)
+                           : INVALID_HANDLE_VALUE);
+      if (pad && owner_of_handle(pad.get(), pad_owner, error) && !is_own(pad_owner.data(), *me))
+        return Error::failure(msg::not_trusted(msg::owned_by_other()));
+    }
+    if (writable_by_others) return Error::failure(msg::not_trusted(msg::others_may_write()));
+    const std::uint64_t size = (std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow;
+    if (size > max_bytes) return Error::failure(msg::not_trusted(msg::too_large(max_bytes)));
+    // Room for what the file holds now and a byte more, which tells a file that grew meanwhile
+    // past the limit; never the limit itself, which is far larger than a journal.
+    std::string bytes(static_cast<std::size_t>(size) + 1, '\0');
     std::size_t got = 0;
-    while (got < bytes.size()) {
-      const Result<std::size_t> n = (*source)->read(bytes.data() + got, bytes.size() - got);
-      if (!n) return n.error();
-      if (*n == 0) break;
-      got += *n;
+    for (;;) {
+      if (got == bytes.size()) {
+        if (bytes.size() > max_bytes) break;
+        bytes.resize(std::min(bytes.size() * 2, max_bytes + 1));
+      }
+      DWORD n = 0;
+      const auto wanted = static_cast<DWORD>(std::min(bytes.size() - got, kChunk));
+      if (!ReadFile(file.get(), bytes.data() + got, wanted, &n, nullptr)) {
+        if (GetLastError() == ERROR_HANDLE_EOF) break;
+        return last_error();
+      }
+      if (n == 0) break;
+      got += n;
     }
     if (got > max_bytes) return Error::failure(msg::not_trusted(msg::too_large(max_bytes)));
     bytes.resize(got);
@@ -608,7 +969,7 @@ class SystemFileSystem : public FileSystem {
 
   Result<std::unique_ptr<RandomAccessFile>> create_private_file(const std::string& path) override {
     DWORD error = 0;
-    const HANDLE handle = open_path(path, GENERIC_WRITE, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, error);
+    const HANDLE handle = create_private(path, error);
     if (handle == INVALID_HANDLE_VALUE) return from_error(error);
     return std::unique_ptr<RandomAccessFile>(std::make_unique<HandlePad>(handle, false));
   }
@@ -618,6 +979,56 @@ class SystemFileSystem : public FileSystem {
 };
 
 }  // namespace
+
+bool others_may_write(const void* security_descriptor) {
+  auto* descriptor = const_cast<void*>(security_descriptor);
+  BOOL present = FALSE;
+  BOOL defaulted = FALSE;
+  PACL dacl = nullptr;
+  // No access list at all lets everyone in.
+  if (!GetSecurityDescriptorDacl(descriptor, &present, &dacl, &defaulted) || !present ||
+      dacl == nullptr)
+    return true;
+  PSID owner = nullptr;
+  if (!GetSecurityDescriptorOwner(descriptor, &owner, &defaulted)) owner = nullptr;
+  const RunningUser* me = running_user();
+  // SYSTEM and the Administrators can take any file and write it whatever its access list says,
+  // like root on POSIX; and every file in the user's profile lets them in.
+  const std::vector<BYTE> system = well_known(WinLocalSystemSid);
+  const std::vector<BYTE> administrators = well_known(WinBuiltinAdministratorsSid);
+  const std::vector<BYTE> owner_rights = well_known(WinCreatorOwnerRightsSid);
+  const auto trusted = [&](PSID trustee) {
+    if (same_sid(trustee, owner_rights)) trustee = owner;  // the file's owner, whoever it is
+    return trustee != nullptr && ((me != nullptr && is_own(trustee, *me)) ||
+                                  same_sid(trustee, system) || same_sid(trustee, administrators));
+  };
+  ACL_SIZE_INFORMATION size{};
+  if (!GetAclInformation(dacl, &size, sizeof size, AclSizeInformation)) return true;
+  for (DWORD i = 0; i < size.AceCount; ++i) {
+    void* entry = nullptr;
+    if (!GetAce(dacl, i, &entry)) return true;
+    const auto* header = static_cast<const ACE_HEADER*>(entry);
+    // An entry only for what is made inside a directory is none of the file's own.
+    if (header->AceFlags & INHERIT_ONLY_ACE) continue;
+    PSID trustee = nullptr;
+    switch (header->AceType) {
+      case ACCESS_ALLOWED_ACE_TYPE:
+      case ACCESS_ALLOWED_CALLBACK_ACE_TYPE:
+        trustee = &static_cast<ACCESS_ALLOWED_ACE*>(entry)->SidStart;
+        break;
+      case ACCESS_ALLOWED_COMPOUND_ACE_TYPE:
+      case ACCESS_ALLOWED_OBJECT_ACE_TYPE:
+      case ACCESS_ALLOWED_CALLBACK_OBJECT_ACE_TYPE:
+        break;  // kinds that files do not use: whom they let in is not known here
+      default:
+        continue;  // a denial takes rights away; audits and labels give none
+    }
+    // Every kind of allowing entry has its mask in the same place.
+    if ((static_cast<ACCESS_ALLOWED_ACE*>(entry)->Mask & kWriteRights) == 0) continue;
+    if (!trusted(trustee)) return true;
+  }
+  return false;
+}
 
 std::unique_ptr<FileSystem> make_system_file_system() {
   return std::make_unique<SystemFileSystem>();

@@ -2,6 +2,7 @@
 // UTF-16, waited for.
 #include <windows.h>
 
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
@@ -57,6 +58,37 @@ std::string last_error_text() {
   return std::move(*words);
 }
 
+// The console's keyboard for the editor when the program's own standard input is something else
+// (the key piped in): the editor reads its keys there, as it would have read them from the
+// terminal. Nothing when there is no console that answers, or when the standard input is the
+// console already and goes to the editor as it is.
+HANDLE console_input_for_editor() {
+  DWORD mode = 0;
+  if (GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode)) return INVALID_HANDLE_VALUE;
+  SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
+  const HANDLE console =
+      CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                  &inherited, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  // Wine gives a process started without a display a console that opens and answers nothing.
+  if (console != INVALID_HANDLE_VALUE && !GetConsoleMode(console, &mode)) {
+    CloseHandle(console);
+    return INVALID_HANDLE_VALUE;
+  }
+  return console;
+}
+
+// A copy of a standard handle that the editor inherits: given its handles, a child gets no
+// others in their place.
+HANDLE inherited_copy(DWORD which) {
+  const HANDLE handle = GetStdHandle(which);
+  HANDLE copy = nullptr;
+  if (handle == nullptr || handle == INVALID_HANDLE_VALUE ||
+      !DuplicateHandle(GetCurrentProcess(), handle, GetCurrentProcess(), &copy, 0, TRUE,
+                       DUPLICATE_SAME_ACCESS))
+    return nullptr;
+  return copy;
+}
+
 class SystemProcessRunner : public ProcessRunner {
  public:
   explicit SystemProcessRunner(Environment& environment) : environment_(environment) {}
@@ -76,10 +108,20 @@ class SystemProcessRunner : public ProcessRunner {
     writable.push_back(L'\0');
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
+    const HANDLE console = console_input_for_editor();
+    if (console != INVALID_HANDLE_VALUE) {
+      startup.dwFlags = STARTF_USESTDHANDLES;
+      startup.hStdInput = console;
+      startup.hStdOutput = inherited_copy(STD_OUTPUT_HANDLE);
+      startup.hStdError = inherited_copy(STD_ERROR_HANDLE);
+    }
     PROCESS_INFORMATION child{};
-    if (!CreateProcessW(nullptr, writable.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
-                        &startup, &child))
-      return Error::failure(msg::cannot_start(interpreter, msg::system(last_error_text())));
+    const bool started = CreateProcessW(nullptr, writable.data(), nullptr, nullptr, TRUE, 0,
+                                        nullptr, nullptr, &startup, &child);
+    const std::string why = started ? std::string() : last_error_text();
+    for (HANDLE given : {startup.hStdInput, startup.hStdOutput, startup.hStdError})
+      if (given != nullptr) CloseHandle(given);
+    if (!started) return Error::failure(msg::cannot_start(interpreter, msg::system(why)));
     CloseHandle(child.hThread);
     SetConsoleCtrlHandler(leave_to_child, TRUE);
     const DWORD waited = WaitForSingleObject(child.hProcess, INFINITE);

@@ -37,6 +37,12 @@ Result<std::vector<std::string>> command_line_arguments(int argc, char** argv);
 // another file.
 std::optional<std::wstring> wide_from_utf8(std::string_view utf8);
 std::optional<std::string> utf8_from_wide(std::wstring_view wide);
+
+// True when a file's access list lets anyone but the running user, SYSTEM and the Administrators
+// write to it or give themselves that right; no access list at all lets everyone. The owner is
+// judged apart. `security_descriptor` is a SECURITY_DESCRIPTOR with the access list and the
+// owner, as GetSecurityInfo gives it.
+bool others_may_write(const void* security_descriptor);
 #endif
 
 // The standard streams take and give bytes as they are: on Windows the C runtime would otherwise

@@ -213,6 +213,11 @@ class SystemTerminal : public Terminal {
       // Releases are not keys (the Enter that started the program comes as one), except that a
       // character typed as Alt and digits arrives with the release of Alt.
       if (!key.bKeyDown && !(key.wVirtualKeyCode == VK_MENU && c != 0)) continue;
+      // ESC whatever character comes with it: Wine's console in a terminal sends none.
+      if (key.wVirtualKeyCode == VK_ESCAPE) {
+        result.bytes.push_back(static_cast<char>(kKeyEscape));
+        return result;
+      }
       if (c == 0) {
         if (!is_sequence_key(key.wVirtualKeyCode)) continue;  // Shift, Ctrl, the IME's keys...
         result.bytes.push_back(static_cast<char>(kKeyEscape));

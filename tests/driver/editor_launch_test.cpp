@@ -89,6 +89,13 @@ TEST(EditorLaunch, LineOptionByEditor) {
       {"code -g {pad}:{line} {article}", PadMode::on, "code -g 'NIF.PAD':42 'ART.TXT'"},
       {"ed {pad}", PadMode::none, "ed 'NIF.PAD'"},
       {"x {line}{line} {nope}", PadMode::on, "x 4242 {nope}"},
+#ifdef _WIN32
+      // Notepad takes one file and no line: the PAD file alone, by any spelling of its name.
+      {"notepad", PadMode::on, "notepad 'NIF.PAD'"},
+      {"C:\\Windows\\System32\\NOTEPAD.EXE", PadMode::none,
+       "C:\\Windows\\System32\\NOTEPAD.EXE 'NIF.PAD'"},
+      {"notepad.exe", PadMode::erkmac, "notepad.exe 'NIF.PAD'"},
+#endif
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.editor);

@@ -307,5 +307,45 @@ TEST(WindowsNames, NamesCmdWouldChangeAreRefusedBeforeTheQuestion) {
   }
 }
 
+// A name holding % reaches no editor; with none to start (no EDIT:, VISUAL or EDITOR) nothing
+// would change it, and the run writes the template as with any other name.
+TEST(WindowsNames, APercentInANameIsRefusedOnlyWhenAnEditorIsToGetIt) {
+  NamedRun plain("article.txt", "reply.pad", "EDIT:\r\n");
+  ASSERT_EQ(run_child(plain.options).exit_status, 0);
+  const std::string with_template = read_file(plain.dir() / "reply.pad");
+  const struct {
+    const char* name;
+    const char* qk_ctl;
+    const char* variable;  // set to "vz"; empty: none
+    bool refused;
+  } cases[] = {
+      {"no editor", "EDIT:\r\n", "", false},
+      {"EDIT:", "EDIT:vz\r\n", "", true},
+      {"VISUAL", "EDIT:\r\n", "VISUAL", true},
+      {"EDITOR", "EDIT:\r\n", "EDITOR", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    NamedRun run("article.txt", "100%.pad", c.qk_ctl);
+    if (*c.variable != '\0') run.options.environment[c.variable] = "vz";
+    const ChildResult result = run_child(run.options);
+    EXPECT_FALSE(fs::exists(run.log())) << "an editor ran: " << run.editor_log();
+    if (c.refused) {
+      EXPECT_EQ(result.exit_status, 1);
+      EXPECT_EQ(result.stderr_bytes,
+                "replypad: cannot give '100%.pad' to the editor: the command interpreter changes "
+                "a name that holds % or \"\n");
+      EXPECT_EQ(result.stdout_bytes, "\x1b[0m");  // no question was drawn
+      EXPECT_FALSE(fs::exists(run.dir() / "100%.pad"));
+    } else {
+      EXPECT_EQ(result.exit_status, 0);
+      EXPECT_EQ(result.stderr_bytes,
+                "replypad: no editor is set (EDIT:, VISUAL, EDITOR); the template is in "
+                "'100%.pad'\n");
+      EXPECT_EQ(read_file(run.dir() / "100%.pad"), with_template);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace replypad::testing
