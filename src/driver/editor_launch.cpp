@@ -93,6 +93,11 @@ bool is_blank(char c) { return c == ' ' || c == '\t'; }
 std::string_view first_word(std::string_view command) {
   std::size_t begin = 0;
   while (begin < command.size() && is_blank(command[begin])) ++begin;
+  // A program path in double quotes ("C:\Program Files\Vim\vim.exe") is one word, unquoted.
+  if (begin < command.size() && command[begin] == '"') {
+    const std::size_t close = command.find('"', begin + 1);
+    if (close != std::string_view::npos) return command.substr(begin + 1, close - begin - 1);
+  }
   std::size_t end = begin;
   while (end < command.size() && !is_blank(command[end])) ++end;
   return command.substr(begin, end - begin);

@@ -35,12 +35,20 @@ std::optional<PadCopy> no_copy(Run& run, std::string_view path, const Message& r
   return std::nullopt;
 }
 
+// The copy as the editor left it: a regular file, whatever access an editor that saved it anew
+// gave it (the user's umask, a directory's inherited access list), read to a bound.
+Result<std::string> read_copy(FileSystem& files, const std::string& path, std::size_t max_bytes) {
+  Result<std::unique_ptr<ByteSource>> source = files.open_regular_file(path);
+  if (!source) return source.error();
+  return read_whole(**source, max_bytes);
+}
+
 // Removes the copy, and the backup an editor made of it ("<copy>~", joe's and Emacs's) when that
 // holds the copy as it was made, bytes that are in the PAD file anyway.
 void remove_copy(FileSystem& files, const PadCopy& copy) {
   (void)files.remove_file(copy.path);
   const std::string backup = copy.path + "~";
-  const Result<std::string> kept = files.read_private_file(backup, copy.copy.utf8.size(), {});
+  const Result<std::string> kept = read_copy(files, backup, copy.copy.utf8.size());
   if (kept && *kept == copy.copy.utf8) (void)files.remove_file(backup);
 }
 
@@ -79,8 +87,7 @@ Status put_pad_copy_back(Run& run, const PadCopy& copy) {
   auto kept = [&](const Error& error) {
     return reworded(error, msg::copy_kept(copy.path, error.message, pad));
   };
-  // Read as the user's own file: an editor may save a new file in its place, not a link.
-  const Result<std::string> edited = files.read_private_file(copy.path, copy_read_max(copy), {});
+  const Result<std::string> edited = read_copy(files, copy.path, copy_read_max(copy));
   if (!edited) return kept(edited.error());
   if (*edited != copy.copy.utf8) {
     const Result<std::string> back = pad_from_working_copy(*edited, copy.copy);
@@ -97,7 +104,7 @@ Status put_pad_copy_back(Run& run, const PadCopy& copy) {
 
 void keep_pad_copy_if_changed(Run& run, const PadCopy& copy) {
   FileSystem& files = run.services.files;
-  const Result<std::string> edited = files.read_private_file(copy.path, copy_read_max(copy), {});
+  const Result<std::string> edited = read_copy(files, copy.path, copy_read_max(copy));
   if (edited && *edited == copy.copy.utf8) {
     remove_copy(files, copy);
     return;

@@ -85,6 +85,9 @@ TEST(EditorLaunch, LineOptionByEditor) {
       // Only the program's own name counts, not a word that merely begins with it.
       {"nanook", PadMode::on, "nanook 'ART.TXT' 'NIF.PAD'"},
       {"env vim", PadMode::on, "env vim 'ART.TXT' 'NIF.PAD'"},
+      // A program path in double quotes is the program it names.
+      {"\"/opt/my editors/nano\" -R", PadMode::on,
+       "\"/opt/my editors/nano\" -R +42 'NIF.PAD' 'ART.TXT'"},
       // Placeholders: the command as written, filled in, nothing appended.
       {"code -g {pad}:{line} {article}", PadMode::on, "code -g 'NIF.PAD':42 'ART.TXT'"},
       {"ed {pad}", PadMode::none, "ed 'NIF.PAD'"},
