@@ -32,18 +32,27 @@ const Host* parse_command_line(const std::vector<std::string>& args, RunState& s
 
 CommandLineRequest command_line_request(const std::vector<std::string>& args) {
   if (args.size() == 2 && args[0] == "--recover") return CommandLineRequest::recover;
+  // The same arguments as a run's follow; the viewer never passes these first.
+  if (!args.empty() && args[0] == "--dry-run") return CommandLineRequest::dry_run;
+  if (!args.empty() && args[0] == "--check") return CommandLineRequest::check;
   if (args.size() != 1) return CommandLineRequest::run;
   if (args[0] == "--help" || args[0] == "-h") return CommandLineRequest::help;
-  if (args[0] == "--version") return CommandLineRequest::version;
+#ifdef _WIN32
+  if (args[0] == "/?") return CommandLineRequest::help;  // the Windows way of asking
+#endif
+  if (args[0] == "--version" || args[0] == "-V") return CommandLineRequest::version;
   return CommandLineRequest::run;
 }
 
 namespace {
 
 // The default profiles, as the help lists them.
-std::vector<std::string_view> default_profiles() {
-  std::vector<std::string_view> names;
-  for (const Host& host : hosts()) names.push_back(host.default_profile);
+std::string default_profiles() {
+  std::string names;
+  for (const Host& host : hosts()) {
+    if (!names.empty()) names += ", ";
+    names += host.default_profile;
+  }
   return names;
 }
 

@@ -15,8 +15,10 @@ namespace replypad {
 // path: the article first, then the PAD file (the last wins).
 const Host* parse_command_line(const std::vector<std::string>& args, RunState& state);
 
-// What the command line asks for before any of that: the usage text or the version alone.
-enum class CommandLineRequest { run, help, version, recover };
+// What the command line asks for before any of that: the usage text or the version alone, the
+// recovery of a PAD file, a run that changes nothing (--dry-run, then a run's arguments), or the
+// check of the control files (--check, then a host switch and -c).
+enum class CommandLineRequest { run, help, version, recover, dry_run, check };
 CommandLineRequest command_line_request(const std::vector<std::string>& args);
 
 // The usage text for --help.

@@ -6,6 +6,7 @@
 
 #include "driver/command_line.hpp"
 #include "driver/control_file.hpp"
+#include "driver/dry_run.hpp"
 #include "driver/editor_launch.hpp"
 #include "driver/host_profile.hpp"
 #include "pad/pad_lines.hpp"
@@ -141,20 +142,14 @@ Status commit_template(Run& run) {
   return {};
 }
 
-int run(const std::vector<std::string>& args, Services& services, TextOut& output) {
-  switch (command_line_request(args)) {
-    case CommandLineRequest::help:
-      output << usage_text().words();
-      return 0;
-    case CommandLineRequest::version:
-      output << msg::version(REPLYPAD_VERSION).words();
-      return 0;
-    case CommandLineRequest::recover:
-      return recover(args[1], services);
-    case CommandLineRequest::run:
-      break;
-  }
+namespace {
 
+enum class Mode {
+  append,   // the template into the PAD file, then the editor
+  dry_run,  // the template to the display, no file changed, no editor
+};
+
+int template_run(const std::vector<std::string>& args, Services& services, Mode mode) {
   Run run(services);
   const Host* host = parse_command_line(args, run.state);
   // Before any question: a forgotten file name must not cost the user an answer.
@@ -189,6 +184,7 @@ int run(const std::vector<std::string>& args, Services& services, TextOut& outpu
   // One that came during the commit itself: the template is whole, but the user asked to stop.
   if (const int signal_number = caught_interrupt()) return 128 + signal_number;
 
+  if (mode == Mode::dry_run) return 0;
   if (run.profile.batch_mode) return 0;
   const Status edited = launch_editor(run);
   tell_notices(run);
@@ -197,6 +193,42 @@ int run(const std::vector<std::string>& args, Services& services, TextOut& outpu
     return 1;
   }
   return 0;
+}
+
+// A run that changes no file: its writes held in memory, the template shown, no editor.
+int dry_run(const std::vector<std::string>& args, Services& services) {
+  DryRunFiles files(services.files);
+  Services dry{services.terminal,  files,          services.clock, services.environment,
+               services.processes, services.errors};
+  const int status = template_run(args, dry, Mode::dry_run);
+  RunState state;
+  parse_command_line(args, state);
+  // The template as it would be appended, in the display's character set on a terminal.
+  services.terminal.write_text(files.appended(state.pad_path));
+  if (files.saw_journal())
+    services.errors << message_line(msg::dry_run_left_journal(state.pad_path));
+  return status;
+}
+
+}  // namespace
+
+int run(const std::vector<std::string>& args, Services& services, TextOut& output) {
+  switch (command_line_request(args)) {
+    case CommandLineRequest::help:
+      output << usage_text().words();
+      return 0;
+    case CommandLineRequest::version:
+      output << msg::version(REPLYPAD_VERSION).words();
+      return 0;
+    case CommandLineRequest::recover:
+      return recover(args[1], services);
+    case CommandLineRequest::dry_run:
+      return dry_run(std::vector<std::string>(args.begin() + 1, args.end()), services);
+    case CommandLineRequest::check:
+    case CommandLineRequest::run:
+      break;
+  }
+  return template_run(args, services, Mode::append);
 }
 
 }  // namespace replypad

@@ -64,74 +64,50 @@ Message usage_line(std::string_view switches) {
       {name(switches)});
 }
 
-namespace {
-
-// The help's option descriptions start in this column, and its lines end before this one.
-constexpr std::size_t kHelpIndent = 18;
-constexpr std::size_t kHelpWidth = 81;
-
-// "A, B, C or D", its names filled into lines that start at `column`: a name that would reach
-// the end of the line starts the next one, under the option descriptions.
-std::string listed_names(std::span<const std::string_view> names, std::size_t column) {
-  std::vector<std::string> words;
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    if (i + 1 == names.size() && i > 0) words.emplace_back(N_("or"));
-    words.emplace_back(names[i]);
-    if (i + 2 < names.size()) words.back() += ",";
-  }
-  std::string text;
-  for (std::size_t i = 0; i < words.size(); ++i) {
-    // The last name is followed by the closing parenthesis.
-    const std::size_t width = words[i].size() + (i + 1 == words.size() ? 1 : 0);
-    if (i > 0 && column + 1 + width >= kHelpWidth) {
-      text += "\n" + std::string(kHelpIndent, ' ');
-      column = kHelpIndent;
-    } else if (i > 0) {
-      text += ' ';
-      ++column;
-    }
-    text += words[i];
-    column += words[i].size();
-  }
-  return text;
-}
-
-}  // namespace
-
 Message usage_text(std::string_view switches, std::string_view switch_list,
-                   std::span<const std::string_view> profiles) {
-  constexpr std::string_view kProfileLine =
-      "  -c<profile>     the host profile to read, <profile>.CTL (default ";
+                   std::string_view profiles) {
+  // Every line fits an 80-column terminal, in every language.
   return Message::form(
-      N_("{1}"
+      N_("usage: replypad {1} -f<position> [-c<profile>]\n"
+         "                <article file> <PAD file>\n"
+         "       replypad --dry-run <the same arguments>\n"
+         "       replypad --check [{1}] [-c<profile>]\n"
          "       replypad --recover <PAD file>\n"
          "       replypad --help | --version\n"
          "\n"
-         "Appends a reply template for one article to the PAD file (the Shift JIS script of host\n"
-         "commands sent later), then opens the editor on the PAD file at the template's line.\n"
+         "Appends a reply template for one article to the PAD file (the Shift JIS script\n"
+         "of host commands sent later), then opens the editor on the PAD file at the\n"
+         "template's line.\n"
          "\n"
-         "  {2}  the host the article comes from (letter case is ignored)\n"
-         "  -f<position>    the position string of the article, as the log viewer passes it\n"
-         "  -c<profile>     the host profile to read, <profile>.CTL (default {3})\n"
-         "  <article file>  the article, only read\n"
-         "  <PAD file>      the file the template is appended to; created when missing, its\n"
-         "                  former bytes never changed\n"
+         "  {2}  the host the article comes from (any letter case)\n"
+         "  -f<position>   the position string of the article, as the log viewer gives it\n"
+         "  -c<profile>    the host profile to read, <profile>.CTL\n"
+         "                 (by default the host's: {3})\n"
+         "  <article file> the article, only read\n"
+         "  <PAD file>     the file the template is appended to; made when missing, its\n"
+         "                 former bytes never changed\n"
+         "  --dry-run      asks as a run does, then writes the template to standard\n"
+         "                 output: no file is changed and no editor started\n"
+         "  --check        says which QK.CTL and profile a run would read, each setting\n"
+         "                 and the line it came from, and each line that is ignored\n"
+         "  --recover      takes back what a run that died in the middle of its append\n"
+         "                 left in the PAD file, as its journal (<PAD file>-journal)\n"
+         "                 says; every run does so itself\n"
+         "  -h, --help     this text;  -V, --version  the version\n"
          "\n"
-         "Keys: Enter or 0 takes the first reply kind the question lists, 1 to 3 the others;\n"
-         "at a confirmation Enter goes on; ESC or any other key cancels.\n"
+         "Keys: Enter or 0 takes the first reply kind the question lists, 1 to 3 the\n"
+         "others; at a confirmation Enter goes on; ESC or any other key cancels.\n"
          "\n"
-         "Files: QK.CTL (EDIT:, WTITLE:, WFILEB:) and <profile>.CTL are looked for in the current\n"
-         "directory, then in each directory of PATH; a profile beside a QK.CTL found along PATH\n"
-         "is taken first. Letter case of their names is ignored.\n"
-         "Editor: EDIT: in QK.CTL, else $VISUAL, else $EDITOR.\n"
-         "\n"
-         "--recover takes back what a run that died in the middle of its append left in the PAD\n"
-         "file, as the journal beside it (<PAD file>-journal) says; every run does so itself.\n"
+         "Files: QK.CTL and <profile>.CTL are looked for in the current directory, then\n"
+         "in each directory of PATH; a profile beside a QK.CTL found along PATH is taken\n"
+         "first. Letter case of their names is ignored.\n"
+         "Editor: EDIT: in QK.CTL, else $VISUAL, else $EDITOR; else, on a terminal, the\n"
+         "first of sensible-editor, editor and vi.\n"
          "\n"
          "Exit status: 0 template written, cancelled or refused; 1 an error (one line on\n"
-         "standard error; the PAD file is left as it was); 2 wrong arguments; 128+N ended by\n"
-         "signal N (130 after Ctrl-C).\n"),
-      {usage_line(switches), name(switch_list), name(listed_names(profiles, kProfileLine.size()))});
+         "standard error; the PAD file is left as it was); 2 wrong arguments; 128+N\n"
+         "ended by signal N (130 after Ctrl-C).\n"),
+      {name(switches), name(switch_list), name(profiles)});
 }
 
 Message version(std::string_view version) {
@@ -354,6 +330,12 @@ Message pad_put_back_from_rewrite(std::string_view path, std::uint64_t former_si
                         name(std::to_string(kept_bytes)), name(torn)});
 }
 
+Message dry_run_left_journal(std::string_view pad_path) {
+  return Message::form(N_("note: an earlier run left a journal beside the PAD file '{1}'; a run "
+                          "takes back what it holds before it appends (so does replypad "
+                          "--recover), and the template above is shown as if it were not there"),
+                       {name(pad_path)});
+}
 Message cannot_read_key(const Message& reason) {
   return Message::form(N_("cannot read the answer to the question: {1}"), {reason});
 }

@@ -50,10 +50,10 @@ Message nothing_written();
 Message no_files_named();
 Message no_pad_file_named();
 // `switches`: the host switches joined by "|"; `switch_list` joined by blanks; `profiles` the
-// hosts' default profiles.
+// hosts' default profiles joined by ", ".
 Message usage_line(std::string_view switches);
 Message usage_text(std::string_view switches, std::string_view switch_list,
-                   std::span<const std::string_view> profiles);
+                   std::string_view profiles);
 Message version(std::string_view version);
 
 // The files of a run.
@@ -119,6 +119,9 @@ Message cannot_make_copy(std::string_view copy, const Message& reason);
 Message rewrite_too_large(std::size_t max_bytes);
 Message pad_put_back_from_rewrite(std::string_view path, std::uint64_t former_size,
                                   std::uint64_t kept_bytes, std::string_view torn);
+
+// A dry run.
+Message dry_run_left_journal(std::string_view pad_path);
 
 // The question.
 Message cannot_read_key(const Message& reason);

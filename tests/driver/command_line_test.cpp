@@ -99,6 +99,16 @@ TEST(CommandLineRequest, HelpAndVersionOnlyAsTheOnlyArgument) {
       {{"--help"}, R::help},
       {{"-h"}, R::help},
       {{"--version"}, R::version},
+      {{"-V"}, R::version},
+      {{"--dry-run", "-rtb", "a", "p"}, R::dry_run},
+      {{"--check"}, R::check},
+      {{"--check", "-nif", "-cMINE"}, R::check},
+      {{"a", "--dry-run"}, R::run},
+#ifdef _WIN32
+      {{"/?"}, R::help},
+#else
+      {{"/?"}, R::run},
+#endif
       {{}, R::run},
       // With anything else they are the paths of the usual walk.
       {{"--help", "pad"}, R::run},
@@ -111,21 +121,30 @@ TEST(CommandLineRequest, HelpAndVersionOnlyAsTheOnlyArgument) {
   }
 }
 
-TEST(CommandLineRequest, HelpIsBuiltFromTheHostTable) {
+TEST(CommandLineRequest, HelpIsBuiltFromTheHostTableAndFits80Columns) {
   EXPECT_EQ(usage_line().words(),
             "usage: replypad -rtb|-erk|-big|-van|-nif -f<position> [-c<profile>] <article file> "
             "<PAD file>\n");
   const std::string help = usage_text().words();
-  EXPECT_TRUE(help.starts_with(usage_line().words()));
+  EXPECT_TRUE(
+      help.starts_with("usage: replypad -rtb|-erk|-big|-van|-nif -f<position> "
+                       "[-c<profile>]\n                <article file> <PAD file>\n"));
+  EXPECT_NE(help.find("\n       replypad --check [-rtb|-erk|-big|-van|-nif] [-c<profile>]\n"),
+            std::string::npos);
   EXPECT_NE(help.find("\n  -rtb -erk -big -van -nif  the host the article comes from"),
             std::string::npos);
-  // The default profiles fill the option's lines.
-  EXPECT_NE(help.find("\n  -c<profile>     the host profile to read, <profile>.CTL (default "
-                      "QKRTB, QKERK,\n                  QKBIG, QKVAN or QKNIF)\n"),
+  EXPECT_NE(help.find("(by default the host's: QKRTB, QKERK, QKBIG, QKVAN, QKNIF)\n"),
             std::string::npos);
-  for (const char* word :
-       {"-f<position>", "QK.CTL", "PATH", "VISUAL", "EDITOR", "--recover", "Exit status", "ESC"})
+  for (const char* word : {"-f<position>", "QK.CTL", "PATH", "VISUAL", "EDITOR", "--recover",
+                           "--dry-run", "--check", "-V", "Exit status", "ESC"})
     EXPECT_NE(help.find(word), std::string::npos) << word;
+  std::size_t start = 0;
+  while (start < help.size()) {
+    const std::size_t end = help.find('\n', start);
+    ASSERT_NE(end, std::string::npos) << "the help ends in a line end";
+    EXPECT_LE(end - start, 80u) << help.substr(start, end - start);
+    start = end + 1;
+  }
 }
 
 TEST(MissingArguments, NamesWhatIsMissing) {
