@@ -12,8 +12,14 @@ namespace replypad {
 // True for the names the C libraries give Shift JIS and its Windows form, CP932.
 bool is_shift_jis_charset(std::string_view charset);
 
+// True for a character set that holds the kana and kanji: UTF-8, Shift JIS, EUC-JP, ISO-2022-JP,
+// GB18030. A terminal in any other (ASCII, the ISO 8859 sets) cannot show a Japanese question.
+bool charset_shows_japanese(std::string_view charset);
+
 // `cp932` in the character set `charset` (as nl_langinfo names it), a character without a form
-// there shown as "?". Nothing when the character set is not known.
+// there shown as "?". CP932's own forms of a few JIS characters (the full-width minus, the wave
+// dash, ...) take the form that EUC-JP and the other JIS sets have. Nothing when the character
+// set is not known.
 std::optional<std::string> cp932_to_charset(std::string_view cp932, const std::string& charset);
 
 struct Utf8ToCp932 {
