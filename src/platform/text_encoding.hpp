@@ -28,6 +28,15 @@ struct Utf8ToCp932 {
   std::size_t failed_at = 0;  // otherwise the byte offset of the first one that has none
 };
 
+// Takes the user's locale for the character set of texts and the language of the system's own
+// messages (strerror), and gives the character set's name; "UTF-8" on Windows, where the program's
+// texts reach a console as UTF-16.
+std::string use_user_locale();
+
+// `utf8` in the character set `charset`, a character without a form there shown as "?"; nothing
+// when the character set is not known.
+std::optional<std::string> utf8_to_charset(std::string_view utf8, const std::string& charset);
+
 // `utf8`, which must be valid UTF-8, in CP932.
 Utf8ToCp932 utf8_to_cp932(std::string_view utf8);
 

@@ -1,5 +1,8 @@
 // Character-set conversions with the C library's iconv.
 #include <iconv.h>
+#include <langinfo.h>
+
+#include <clocale>
 
 #include <algorithm>
 #include <cerrno>
@@ -109,6 +112,23 @@ std::optional<std::string> cp932_to_charset(std::string_view cp932, const std::s
       for (const JisForm& own : kJisForms)
         if (character == own.cp932_form) form = own.jis_form;
     if (!converter.convert(form, shown)) shown.push_back('?');
+  }
+  return shown;
+}
+
+std::string use_user_locale() {
+  std::setlocale(LC_CTYPE, "");
+  std::setlocale(LC_MESSAGES, "");
+  return ::nl_langinfo(CODESET);
+}
+
+std::optional<std::string> utf8_to_charset(std::string_view utf8, const std::string& charset) {
+  Converter converter(charset.c_str(), "UTF-8");
+  if (!converter.ok()) return std::nullopt;
+  std::string shown;
+  while (!converter.convert(utf8, shown)) {
+    shown.push_back('?');
+    utf8.remove_prefix(utf8_character_size(utf8));
   }
   return shown;
 }

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "texts/catalogue.hpp"
+
 namespace replypad {
 
 class Message {
@@ -34,6 +36,10 @@ class Message {
 
 // A whole line for standard error: "replypad: ", the words, a line end.
 std::string message_line(const Message& message);
+
+// The catalogue whose translations words() uses from now on; null for the English forms. It
+// must outlive every call of words().
+void use_catalogue(const Catalogue* catalogue);
 
 namespace msg {
 
