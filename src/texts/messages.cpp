@@ -2,8 +2,6 @@
 // translation replaces each where one is in use.
 #include "texts/messages.hpp"
 
-#define N_(text) text
-
 namespace replypad {
 
 namespace {
@@ -14,6 +12,7 @@ const Catalogue* g_catalogue = nullptr;
 }  // namespace
 
 void use_catalogue(const Catalogue* catalogue) { g_catalogue = catalogue; }
+bool catalogue_in_use() { return g_catalogue != nullptr; }
 
 Message Message::verbatim(std::string text) {
   Message message;
@@ -59,6 +58,7 @@ Message name(std::string_view text) { return Message::verbatim(std::string(text)
 }  // namespace
 
 Message system(std::string words) { return Message::verbatim(std::move(words)); }
+Message system_known(std::string_view form) { return Message::form(form); }
 Message interrupted() { return Message::form(N_("interrupted")); }
 Message not_regular_file() { return Message::form(N_("not a regular file")); }
 Message link_to_nothing() {

@@ -12,6 +12,9 @@
 
 #include "texts/catalogue.hpp"
 
+// Marks an English form for the catalogue's extraction; the form itself is the key.
+#define N_(text) text
+
 namespace replypad {
 
 class Message {
@@ -40,11 +43,16 @@ std::string message_line(const Message& message);
 // The catalogue whose translations words() uses from now on; null for the English forms. It
 // must outlive every call of words().
 void use_catalogue(const Catalogue* catalogue);
+// Whether words() speaks the catalogue's language rather than English.
+bool catalogue_in_use();
 
 namespace msg {
 
 // What the operating system or a file layer said of a failed call.
 Message system(std::string words);
+// The program's own words for a system's failure (marked N_ where they are written): said in the
+// user's language like the program's other words.
+Message system_known(std::string_view form);
 Message interrupted();
 Message not_regular_file();
 Message link_to_nothing();
