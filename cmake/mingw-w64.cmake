@@ -19,10 +19,15 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 
 # add_test and gtest_discover_tests start the Windows programs through Wine, in a Wine prefix of
-# the build's own (made on first use; `WINEPREFIX=<build>/wine wineserver -k` ends its server)
-# and without Wine's debug messages among the tests' output.
+# the build's own and without Wine's debug messages among the tests' output. The first program
+# to run makes the prefix, whole, before any other starts (wine_with_prefix.sh). Its server stays
+# 5 minutes after the last program: ctest takes half a minute or more over the list of tests
+# before it runs the first, and a server that ended in that moment would fail it.
+# `WINEPREFIX=<build>/wine wineserver -k` ends it at once.
 find_program(REPLYPAD_ENV env REQUIRED)
+find_program(REPLYPAD_SH sh REQUIRED)
 find_program(REPLYPAD_WINE wine REQUIRED)
+find_program(REPLYPAD_WINESERVER wineserver REQUIRED)
 # Now and then Wine cannot map a new process's shared user data page at its fixed address, as
 # the address-space randomisation of Linux has put something else there ("failed to map the
 # shared user data: c0000018"): the process never runs, and the test, or the editor the program
@@ -39,5 +44,7 @@ if(REPLYPAD_SETARCH)
   endif()
 endif()
 set(CMAKE_CROSSCOMPILING_EMULATOR
-    ${REPLYPAD_ENV} WINEPREFIX=${CMAKE_BINARY_DIR}/wine WINEDEBUG=-all ${replypad_fixed_layout}
+    ${REPLYPAD_ENV} WINEPREFIX=${CMAKE_BINARY_DIR}/wine WINEDEBUG=-all REPLYPAD_WINESERVER_STAY=300
+    ${replypad_fixed_layout}
+    ${REPLYPAD_SH} ${CMAKE_CURRENT_LIST_DIR}/wine_with_prefix.sh ${REPLYPAD_WINESERVER}
     ${REPLYPAD_WINE})
