@@ -464,8 +464,9 @@ void PadFile::write_and_flush(std::string_view bytes) {
   if (!status_ || closed_ || bytes.empty()) return;
   if (!buffer_) {
     // Not zeroed: a short template touches only the pages it fills.
-    buffer_.reset(new char[kBufferBytes]);
-    flush_at_ = kBufferBytes - static_cast<std::size_t>(append_at_ % kPageBytes);
+    capacity_ = kFirstBufferBytes;
+    buffer_.reset(new char[capacity_]);
+    flush_at_ = capacity_ - static_cast<std::size_t>(append_at_ % kPageBytes);
     // The template's first bytes bring the line end the file's last line lacks.
     if (!lead_in_.empty()) std::memcpy(buffer_.get(), lead_in_.data(), lead_in_.size());
     buffered_ = lead_in_.size();
@@ -481,7 +482,12 @@ void PadFile::write_and_flush(std::string_view bytes) {
         room_ = 0;
         return;
       }
-      flush_at_ = kBufferBytes;
+      if (capacity_ < kBufferBytes) {
+        // A long template: the rest in whole megabytes.
+        capacity_ = kBufferBytes;
+        buffer_.reset(new char[capacity_]);
+      }
+      flush_at_ = capacity_;
     }
   }
   room_ = flush_at_ - buffered_;

@@ -39,7 +39,6 @@ const PosixCalls kRealCalls{
     .ftruncate = ::ftruncate,
     .fsync = ::fsync,
     .flock = ::flock,
-    .fcntl = [](int fd, int command, int argument) { return ::fcntl(fd, command, argument); },
     .close = ::close,
     .unlink = ::unlink,
     .opendir = ::opendir,
@@ -102,7 +101,8 @@ constexpr int kInterruptCheckMs = 200;
 class FdSource : public ByteSource {
  public:
   // `waits`: a pipe or a device may keep a read waiting; a regular file never does.
-  FdSource(int fd, bool waits) : fd_(fd), waits_(waits) {}
+  FdSource(int fd, bool waits, std::optional<std::uint64_t> size = std::nullopt)
+      : fd_(fd), waits_(waits), size_(size) {}
   ~FdSource() override { close_fd(fd_); }
   FdSource(const FdSource&) = delete;
   FdSource& operator=(const FdSource&) = delete;
@@ -124,9 +124,12 @@ class FdSource : public ByteSource {
     }
   }
 
+  std::optional<std::uint64_t> size_at_open() const override { return size_; }
+
  private:
   int fd_;
   bool waits_;
+  std::optional<std::uint64_t> size_;
 };
 
 // Writes at least this long are large parts of a long template.
@@ -288,7 +291,10 @@ class SystemFileSystem : public FileSystem {
       close_fd(fd);
       return error;
     }
-    return std::unique_ptr<ByteSource>(std::make_unique<FdSource>(fd, !S_ISREG(info.st_mode)));
+    if (!S_ISREG(info.st_mode))
+      return std::unique_ptr<ByteSource>(std::make_unique<FdSource>(fd, true));
+    return std::unique_ptr<ByteSource>(
+        std::make_unique<FdSource>(fd, false, static_cast<std::uint64_t>(info.st_size)));
   }
 
   Result<OpenedPad> open_pad(const std::string& path, PadOpen how) override {
@@ -305,11 +311,8 @@ class SystemFileSystem : public FileSystem {
       struct stat held {};
       if (stat_fd(fd, held) != 0) return fail(from_errno(errno));
       if (!S_ISREG(held.st_mode)) return fail(Error::failure(msg::not_regular_file()));
-      // Flags that could not be read must not be written back: -1 would switch on O_APPEND.
-      const int flags = retrying([&] { return posix_calls().fcntl(fd, F_GETFL, 0); });
-      if (flags < 0 ||
-          retrying([&] { return posix_calls().fcntl(fd, F_SETFL, flags & ~O_NONBLOCK); }) < 0)
-        return fail(from_errno(errno));
+      // O_NONBLOCK, which kept the open from waiting on a FIFO, stays: it changes nothing for
+      // a regular file's reads, writes and lock (open(2)).
       while (posix_calls().flock(fd, LOCK_EX) != 0) {
         if (errno == EINTR && !caught_interrupt()) continue;
         return fail(errno == EINTR ? interrupted() : from_errno(errno));
@@ -387,7 +390,8 @@ class SystemFileSystem : public FileSystem {
       close_fd(fd);
       return S_ISDIR(info.st_mode) ? from_errno(EISDIR) : Error::failure(msg::not_regular_file());
     }
-    return std::unique_ptr<ByteSource>(std::make_unique<FdSource>(fd, false));
+    return std::unique_ptr<ByteSource>(
+        std::make_unique<FdSource>(fd, false, static_cast<std::uint64_t>(info.st_size)));
   }
 
   Result<std::string> canonical_path(const std::string& path) override {
