@@ -275,9 +275,11 @@ Status check_pad_file(FileSystem& files, Clock& clock, const std::string& path,
   if (!found_names) return found_names.error();
   const PadNames& names = *found_names;
 
+  bool journal_missing = false;  // then only its directory needs asking below
   if (*kind == PathKind::missing) {
     const Result<FoundJournal> found = read_journal(files, names, {});
     if (!found) return found.error();
+    journal_missing = found->none;
     if (!found->none) {
       // A run makes its PAD file before its journal: a file there now is that run's, whose lock
       // the take-back below waits for.
@@ -298,7 +300,8 @@ Status check_pad_file(FileSystem& files, Clock& clock, const std::string& path,
   }
   if (*kind == PathKind::regular) {
     const Result<PathKind> journal_kind = files.path_kind(names.journal);
-    if (!journal_kind || *journal_kind != PathKind::missing) {
+    journal_missing = journal_kind && *journal_kind == PathKind::missing;
+    if (!journal_missing) {
       // Only a journal needs the lock; without one the file is left alone until the append.
       Result<OpenedPad> opened = files.open_pad(path, PadOpen::existing);
       if (!opened) return opened.error();
@@ -313,7 +316,9 @@ Status check_pad_file(FileSystem& files, Clock& clock, const std::string& path,
     }
   }
   // Told now, not after the append: without a journal a run that dies leaves a torn template.
-  if (const Status room = files.check_read_write(names.journal); !room && room.error().denied())
+  const Status room = journal_missing ? files.check_can_create(names.journal)
+                                      : files.check_read_write(names.journal);
+  if (!room && room.error().denied())
     notices.push_back(msg::appending_without_journal(names.journal_shown, room.error().message));
   return {};
 }

@@ -95,6 +95,8 @@ class FileSystem {
   // holds without sharing, a symbolic link to nothing, or a missing or read-only directory is an
   // error.
   virtual Status check_read_write(const std::string& path) = 0;
+  // Whether a file could be made at `path`, known to name none: its directory's permissions.
+  virtual Status check_can_create(const std::string& path) { return check_read_write(path); }
   // Creates a new file holding `bytes`, private to the user, and flushes it to disk; fails when
   // the name exists.
   virtual Status create_file(const std::string& path, std::string_view bytes) = 0;

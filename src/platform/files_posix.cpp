@@ -215,9 +215,7 @@ class FdPad : public RandomAccessFile {
 // What tells the file open as `fd` from every other, also from one that later takes its inode:
 // its file system (the fsid, which a restart keeps, unlike the device number), its inode and its
 // birth time where the file system keeps one.
-Result<std::string> identity_of(int fd) {
-  struct stat held {};
-  if (stat_fd(fd, held) != 0) return from_errno(errno);
+Result<std::string> identity_of(int fd, const struct stat& held) {
   struct statfs system {};
   if (retrying([&] { return posix_calls().fstatfs(fd, &system); }) != 0) return from_errno(errno);
   int fsid[2];
@@ -324,7 +322,7 @@ class SystemFileSystem : public FileSystem {
         if (named.st_dev == held.st_dev && named.st_ino == held.st_ino) {
           // The inode alone: a device number may change when the machine restarts after a
           // crash. Taken once, as the file was locked: it cannot change while it is open.
-          const Result<std::string> identity = identity_of(fd);
+          const Result<std::string> identity = identity_of(fd, held);
           if (!identity) return fail(identity.error());
           return OpenedPad{std::make_unique<FdPad>(fd, *identity), created};
         }
@@ -358,16 +356,20 @@ class SystemFileSystem : public FileSystem {
   }
 
   Status check_read_write(const std::string& path) override {
-    // O_NONBLOCK: a FIFO with no reader must not keep the question waiting.
-    const int fd = open_path(path.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd >= 0) {
-      close_fd(fd);
+    // Asked of the file's permissions, the file system's (EROFS) and an immutable file's flag
+    // (EPERM) without opening it; what only an open would tell, the append's open tells.
+    if (retrying([&] {
+          return posix_calls().faccessat(AT_FDCWD, path.c_str(), R_OK | W_OK, AT_EACCESS);
+        }) == 0)
       return {};
-    }
     if (errno != ENOENT) return from_errno(errno);
     struct stat named {};
     if (lstat_path(path, named) == 0) return Error::failure(msg::link_to_nothing());
-    // None yet: its directory must be there and take a new name.
+    return check_can_create(path);
+  }
+
+  Status check_can_create(const std::string& path) override {
+    // Its directory must be there and take a new name.
     const std::string directory = directory_of(path);
     const char* where = directory.empty() ? "." : directory.c_str();
     if (retrying(

@@ -35,17 +35,6 @@ TEST(ReadWhole, TakesEveryByteWhateverTheReadsHandOut) {
   EXPECT_EQ(*read, "");
 }
 
-// A regular file, whose size the open told.
-class SizedSource : public ChunkedSource {
- public:
-  SizedSource(std::string bytes, std::size_t step, std::uint64_t size)
-      : ChunkedSource(std::move(bytes), step), size_(size) {}
-  std::optional<std::uint64_t> size_at_open() const override { return size_; }
-
- private:
-  std::uint64_t size_;
-};
-
 TEST(ReadWhole, AFileOfKnownSizeIsReadWithoutAReadForItsEnd) {
   const std::string bytes = long_bytes();
   const struct {
@@ -66,7 +55,8 @@ TEST(ReadWhole, AFileOfKnownSizeIsReadWithoutAReadForItsEnd) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    SizedSource source(c.bytes, c.step, c.size);
+    ChunkedSource source(c.bytes, c.step);
+    source.size = c.size;
     const Result<std::string> read = read_whole(source);
     ASSERT_TRUE(read);
     EXPECT_EQ(*read, c.read);
@@ -74,7 +64,8 @@ TEST(ReadWhole, AFileOfKnownSizeIsReadWithoutAReadForItsEnd) {
   }
   // Larger than a control file may be: refused, whatever size it says.
   for (const std::uint64_t said : {std::uint64_t{0}, std::uint64_t{kControlFileMax + 1}}) {
-    SizedSource big(std::string(kControlFileMax + 1, 'x'), 65536, said);
+    ChunkedSource big(std::string(kControlFileMax + 1, 'x'), 65536);
+    big.size = said;
     EXPECT_FALSE(read_whole(big));
   }
 }
