@@ -21,6 +21,7 @@
 #include "platform/interrupts.hpp"
 #include "platform/posix_calls.hpp"
 #include "platform/system.hpp"
+#include "platform/text_encoding.hpp"
 #include "texts/bytes.hpp"
 
 namespace replypad {
@@ -55,7 +56,7 @@ Error from_errno(int error) {
   if (error == EACCES || error == EPERM || error == EROFS) kind = ErrorKind::denied;
   if (error == ENOENT || error == ENOTDIR) kind = ErrorKind::missing;
   if (error == EEXIST) kind = ErrorKind::exists;
-  return {kind, msg::system(std::strerror(error))};
+  return {kind, msg::system(error_words(error))};
 }
 
 Error interrupted() { return {ErrorKind::interrupted, msg::interrupted()}; }

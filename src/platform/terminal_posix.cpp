@@ -151,7 +151,7 @@ KeyRead first_key(int byte) {
   KeyRead result;
   if (byte == kReadFailed) {
     result.kind = KeyRead::Kind::failed;
-    result.bytes = std::strerror(errno);
+    result.bytes = error_words(errno);
     return result;
   }
   result.bytes.push_back(static_cast<char>(byte < 0 ? kKeyEscape : byte));
