@@ -134,11 +134,17 @@ Result<TemplateOutcome> write_host_template(Run& run, const Host* host, ByteSour
 
 Status commit_template(Run& run) {
   if (!run.pad) return {};
+  const std::uint64_t template_offset = run.pad->template_offset();
   const Status written = run.pad->commit();
   run.pad.reset();
   if (!written)
     return reworded(written.error(),
                     msg::cannot_write_pad(run.state.pad_path, written.error().message));
+  // Only where an editor follows (its lines were counted for it).
+  if (run.state.first_template_line > 0) {
+    run.template_offset = template_offset;
+    run.pad_after_append = run.services.files.stamp(run.state.pad_path);
+  }
   return {};
 }
 

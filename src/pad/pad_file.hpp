@@ -109,6 +109,10 @@ class PadFile {
   // when that could not be finished.
   Status roll_back();
 
+  // Where the template's first line begins in the file: after the line end that a last line
+  // without one is given.
+  std::uint64_t template_offset() const { return append_at_ + lead_in_.size(); }
+
  private:
   PadFile(FileSystem& files, PadNames names, std::unique_ptr<RandomAccessFile> file,
           Created created, std::uint64_t former_size, std::uint64_t append_at, bool journaled,

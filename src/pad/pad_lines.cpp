@@ -39,12 +39,12 @@ Result<long> count_pad_lines(FileSystem& files, const std::string& path) {
   return lines;
 }
 
-Result<LineFaults> find_line_faults(ByteSource& source, long first_line) {
+Result<LineFaults> find_line_faults(ByteSource& source, long first_line, long source_line) {
   // A line longer than this is judged by its start: a template's lines are short.
   constexpr std::size_t kLineKept = 64 * 1024;
   const std::unique_ptr<char[]> buffer(new char[kCountRead]);
   LineFaults faults;
-  long line = 1;
+  long line = source_line;
   std::string text;  // the line read so far, from the first line checked on
   char last = '\0';  // its last byte, also when it was too long to keep whole
   auto judge = [&](bool ended_by_lf) {

@@ -22,6 +22,17 @@ class ByteSource {
   // A regular file's size when it was opened, so that a small file is read in one call with no
   // second one for its end; none where it is not known (a pipe, a device).
   virtual std::optional<std::uint64_t> size_at_open() const { return std::nullopt; }
+  // Passes over the next `count` bytes, as reading them would; a file seeks.
+  virtual Status skip(std::uint64_t count);
+};
+
+// What tells whether a file has changed between two looks at it: which file, its size, and when
+// it was last written.
+struct FileStamp {
+  std::string file;
+  std::uint64_t size = 0;
+  std::int64_t written_ns = 0;
+  bool operator==(const FileStamp&) const = default;
 };
 
 // An open PAD file under an exclusive lock; the lock goes with the object.
@@ -109,6 +120,12 @@ class FileSystem {
   virtual Status remove_file(const std::string& path) = 0;
   // True when both paths name one existing file (links and other spellings included).
   virtual bool same_file(const std::string& first, const std::string& second) = 0;
+  // The stamp of the file `path` names; none where it cannot be told, so that a caller takes
+  // the file as changed.
+  virtual std::optional<FileStamp> stamp(const std::string& path) {
+    (void)path;
+    return std::nullopt;
+  }
 };
 
 // A file found by `path`, or failing that by the same name in another letter case, and the path

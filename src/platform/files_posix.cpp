@@ -38,6 +38,7 @@ const PosixCalls kRealCalls{
     .lstat = [](const char* path, struct stat* info) { return ::lstat(path, info); },
     .faccessat = ::faccessat,
     .ftruncate = ::ftruncate,
+    .lseek = ::lseek,
     .fsync = ::fsync,
     .flock = ::flock,
     .close = ::close,
@@ -126,6 +127,12 @@ class FdSource : public ByteSource {
   }
 
   std::optional<std::uint64_t> size_at_open() const override { return size_; }
+
+  Status skip(std::uint64_t count) override {
+    if (waits_) return ByteSource::skip(count);
+    if (posix_calls().lseek(fd_, static_cast<off_t>(count), SEEK_CUR) < 0) return from_errno(errno);
+    return {};
+  }
 
  private:
   int fd_;
@@ -332,6 +339,15 @@ class SystemFileSystem : public FileSystem {
       }
       close_fd(fd);
     }
+  }
+
+  std::optional<FileStamp> stamp(const std::string& path) override {
+    struct stat info {};
+    if (stat_path(path, info) != 0) return std::nullopt;
+    return FileStamp{
+        std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino),
+        static_cast<std::uint64_t>(info.st_size),
+        static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec};
   }
 
   bool same_file(const std::string& first, const std::string& second) override {

@@ -118,6 +118,13 @@ TEST(PadLines, FaultsAnEditorLeftFromTheTemplateOn) {
       EXPECT_EQ(faults->lone_lf, c.faults.lone_lf);
     }
   }
+  // A source that starts at the template's first line, line 7 of the file, as the check reads
+  // a file that the editor left as the append did.
+  testing::ChunkedSource from_template("'***\n" + typed + "\r\n", 4096);
+  const Result<LineFaults> numbered = find_line_faults(from_template, 7, 7);
+  ASSERT_TRUE(numbered);
+  EXPECT_EQ(numbered->utf8, std::vector<long>{8});
+  EXPECT_EQ(numbered->lone_lf, std::vector<long>{7});
   testing::ChunkedSource failing("a\r\n", 2, "Input/output error");
   EXPECT_FALSE(find_line_faults(failing, 1));
 }
