@@ -165,7 +165,13 @@ int template_run(const std::vector<std::string>& args, Services& services, Mode 
     if (*key != 'Y' && *key != 'y') return 0;
   }
 
-  if (const Status found = find_template_lines(run, host); !found) return fail(run, found.error());
+  // The lines are counted for the editor's line alone: a run that starts none costs the same
+  // whatever the size of the PAD file.
+  const bool editor_follows =
+      mode == Mode::append && !run.profile.batch_mode && !run.state.editor_command.empty();
+  if (editor_follows)
+    if (const Status found = find_template_lines(run, host); !found)
+      return fail(run, found.error());
   Result<std::unique_ptr<ByteSource>> article = open_article(run);
   if (!article) return fail(run, article.error());
 

@@ -61,7 +61,9 @@ Result<Rewritten> rewrite_pad_file(FileSystem& files, Clock& clock, const std::s
 
 class PadFile {
  public:
-  // Bytes gathered before a write to the file.
+  // Bytes gathered before a write to the file: first a few pages, which a short template (the
+  // most of them) fills without mapping a megabyte, then a megabyte at a time.
+  static constexpr std::size_t kFirstBufferBytes = 16 * 1024;
   static constexpr std::size_t kBufferBytes = 1024 * 1024;
 
   // Opens `path` (creating it when it does not exist, never truncating it), waits for the
@@ -129,6 +131,7 @@ class PadFile {
   std::unique_ptr<char[]> buffer_;  // made at the first write
   std::size_t buffered_ = 0;
   std::size_t flush_at_ = 0;  // the first flush ends on a page boundary of the file
+  std::size_t capacity_ = 0;  // the buffer's size
   std::size_t room_ = 0;      // what write() may still take without a flush; 0 once it takes none
   Status status_;
   bool closed_ = false;

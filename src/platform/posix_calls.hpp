@@ -25,7 +25,6 @@ struct PosixCalls {
   int (*ftruncate)(int fd, off_t length);
   int (*fsync)(int fd);
   int (*flock)(int fd, int operation);
-  int (*fcntl)(int fd, int command, int argument);
   int (*close)(int fd);
   int (*unlink)(const char* path);
   DIR* (*opendir)(const char* path);

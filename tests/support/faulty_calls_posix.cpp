@@ -93,11 +93,6 @@ const PosixCalls kFaultyCalls{
           if (int e = g_active->next_call("flock", g_active->name_of(fd))) return fail_with(e, -1);
           return real().flock(fd, operation);
         },
-    .fcntl =
-        [](int fd, int command, int argument) {
-          if (int e = g_active->next_call("fcntl", g_active->name_of(fd))) return fail_with(e, -1);
-          return real().fcntl(fd, command, argument);
-        },
     .close =
         [](int fd) {
           const int e = g_active->next_call("close", g_active->name_of(fd));
