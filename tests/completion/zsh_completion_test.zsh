@@ -45,6 +45,9 @@ touch $scratch/path1/{QKVAN.CTL,qkrtb.ctl,readme.txt} $scratch/path2/QKNIF.ctl
 # The shell under test: every word compadd adds goes to hits, and ^T writes the line as
 # completion left it to buffer, then empties it.
 mkdir -p $scratch/zdotdir
+# None of the system's start-up files after /etc/zsh/zshenv: their styles and key bindings are
+# not the ones under test.
+print -r -- 'unsetopt global_rcs' >$scratch/zdotdir/.zshenv
 cat >$scratch/zdotdir/.zshrc <<EOF
 PS1='> '
 fpath=($completions \$fpath)
