@@ -64,7 +64,7 @@ class PadFile {
   // Bytes gathered before a write to the file: first a few pages, which a short template (the
   // most of them) fills without mapping a megabyte, then a megabyte at a time.
   static constexpr std::size_t kFirstBufferBytes = 16 * 1024;
-  static constexpr std::size_t kBufferBytes = 1024 * 1024;
+  static constexpr std::size_t kBufferBytes = 512 * 1024;
 
   // Opens `path` (creating it when it does not exist, never truncating it), waits for the
   // exclusive lock, takes back what a journal beside it says an earlier run left, writes the
