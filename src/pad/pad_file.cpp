@@ -488,7 +488,7 @@ void PadFile::write_and_flush(std::string_view bytes) {
         return;
       }
       if (capacity_ < kBufferBytes) {
-        // A long template: the rest in whole megabytes.
+        // A long template: the rest in large buffers.
         capacity_ = kBufferBytes;
         buffer_.reset(new char[capacity_]);
       }

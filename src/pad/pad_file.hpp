@@ -62,7 +62,7 @@ Result<Rewritten> rewrite_pad_file(FileSystem& files, Clock& clock, const std::s
 class PadFile {
  public:
   // Bytes gathered before a write to the file: first a few pages, which a short template (the
-  // most of them) fills without mapping a megabyte, then a megabyte at a time.
+  // most of them) fills without a large mapping, then half a megabyte at a time.
   static constexpr std::size_t kFirstBufferBytes = 16 * 1024;
   static constexpr std::size_t kBufferBytes = 512 * 1024;
 
