@@ -121,6 +121,7 @@ ConsoleMode console_mode(const TerminalTraits& traits) {
     mode.keys = KeyEncoding::utf8;
   else if (is_shift_jis_charset(traits.charset))
     mode.keys = KeyEncoding::shift_jis;
+  mode.ascii_questions = !charset_shows_japanese(traits.charset);
   return mode;
 }
 
@@ -199,7 +200,9 @@ void Console::send_pending() {
   pending_.clear();
 }
 
-Result<int> Console::ask_on_bottom_line(std::string_view text, int clear_width) {
+Result<int> Console::ask_on_bottom_line(const SjisText& question, int clear_width) {
+  const std::string_view text =
+      mode_.ascii_questions && !question.ascii.empty() ? question.ascii : question.bytes;
   draw_question(text, clear_width);
   Result<int> key = 0;
   for (;;) {

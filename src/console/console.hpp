@@ -7,6 +7,7 @@
 
 #include "platform/terminal.hpp"
 #include "texts/result.hpp"
+#include "texts/sjis_text.hpp"
 
 namespace replypad {
 
@@ -23,6 +24,8 @@ struct ConsoleMode {
   bool interactive = false;  // a terminal: redraws, tidy exits, keys typed with an input method
   bool colours = true;
   KeyEncoding keys = KeyEncoding::single_byte;
+  // A terminal whose character set has no Japanese: a question comes in its ASCII words.
+  bool ascii_questions = false;
 };
 
 ConsoleMode console_mode(const TerminalTraits& traits);
@@ -45,8 +48,12 @@ class Console {
   // viewer's console), and returns the key the user answers with. On a terminal the row is
   // cleared again once the key is read; on the viewer's console the attribute stays green
   // until end_of_run().
-  // A key that cannot be read is an error, not a cancel: the user did not say no.
-  Result<int> ask_on_bottom_line(std::string_view text, int clear_width);
+  // A key that cannot be read is an error, not a cancel: the user did not say no. A terminal
+  // that cannot show Japanese gets the question's ASCII words, when it has them.
+  Result<int> ask_on_bottom_line(const SjisText& text, int clear_width);
+  Result<int> ask_on_bottom_line(std::string_view text, int clear_width) {
+    return ask_on_bottom_line(SjisText{text, {}}, clear_width);
+  }
 
   // The cursor (and the viewer's function-key line) shown while the editor runs, hidden after.
   void before_editor();

@@ -12,7 +12,9 @@ namespace replypad {
 
 namespace {
 
-Error missing_file() { return {ErrorKind::missing, msg::system("No such file or directory")}; }
+Error missing_file() {
+  return {ErrorKind::missing, msg::system_known(N_("No such file or directory"))};
+}
 
 // A file of the run's, in memory.
 class HeldFile : public RandomAccessFile {

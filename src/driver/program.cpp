@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/language.hpp"
 #include "driver/run.hpp"
 #include "platform/interrupts.hpp"
 #include "platform/system.hpp"
@@ -14,6 +15,8 @@ int run_program(int argc, char** argv, Clock& clock) {
   use_binary_standard_streams();
   install_interrupt_handlers();
   auto environment = make_system_environment();
+  // Before any text is put into words.
+  use_message_language(message_language(*environment, system_language_is_japanese()));
   auto terminal = make_system_terminal(*environment);
   auto files = make_system_file_system();
   auto processes = make_system_process_runner(*environment);

@@ -20,7 +20,7 @@ inline constexpr SjisText kBatchPrompt{
     "e\x83"
     "B\x83N\x83\x8b\x82\xf0\x88\xea\x8a\x87\x8f\x88"
     "\x97\x9d\x91\xce\x8f\xdb\x82\xc6\x82\xb5\x82\xdc\x82\xb7\x82\xa9\x81H(Y/N) ",
-    "このアーティクルを一括処理対象としますか？(Y/N) "};
+    "このアーティクルを一括処理対象としますか？(Y/N) ", "Take this article into the batch? (Y/N) "};
 
 // The exit status of a command line the program cannot run.
 inline constexpr int kUsageStatus = 2;

@@ -14,6 +14,10 @@ class Environment {
   virtual std::optional<std::string> get(const std::string& name) = 0;
 };
 
+// Whether the user's language for the system's own texts is Japanese where the platform has such
+// a setting apart from the environment (Windows' display language); false elsewhere.
+bool system_language_is_japanese();
+
 // The directories of a PATH value, in order, empty pieces skipped, blanks kept.
 std::vector<std::string> split_search_path(std::string_view value);
 

@@ -19,6 +19,8 @@ class SystemEnvironment : public Environment {
 
 }  // namespace
 
+bool system_language_is_japanese() { return false; }
+
 std::vector<std::string> split_search_path(std::string_view value) {
   std::vector<std::string> directories;
   std::size_t start = 0;

@@ -78,6 +78,10 @@ std::vector<std::string> split_search_path(std::string_view value) {
 
 // Names are UTF-8, where no byte of a character of several bytes is ASCII: a "\" byte is always
 // a separator (in CP932 the second byte of 表 is one too).
+bool system_language_is_japanese() {
+  return PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_JAPANESE;
+}
+
 std::string directory_prefix(std::string_view directory) {
   std::string prefix(directory);
   // "A:", "A:\" and the like are used as they are, as DOS did.

@@ -48,44 +48,46 @@ struct ErrorText {
   const char* text;
 };
 constexpr ErrorText kErrorTexts[] = {
-    {ERROR_FILE_NOT_FOUND, "No such file or directory"},
-    {ERROR_PATH_NOT_FOUND, "No such file or directory"},
-    {ERROR_INVALID_DRIVE, "No such file or directory"},
-    {ERROR_BAD_NETPATH, "No such file or directory"},
-    {ERROR_BAD_NET_NAME, "No such file or directory"},
-    {ERROR_ACCESS_DENIED, "Permission denied"},
-    {ERROR_WRITE_PROTECT, "Read-only file system"},
-    {ERROR_DISK_FULL, "No space left on device"},
-    {ERROR_HANDLE_DISK_FULL, "No space left on device"},
-    {ERROR_FILE_EXISTS, "File exists"},
-    {ERROR_ALREADY_EXISTS, "File exists"},
-    {ERROR_FILE_TOO_LARGE, "File too large"},
-    {ERROR_DIRECTORY, "Not a directory"},
-    {ERROR_FILENAME_EXCED_RANGE, "File name too long"},
-    {ERROR_TOO_MANY_OPEN_FILES, "Too many open files"},
-    {ERROR_NOT_ENOUGH_MEMORY, "Cannot allocate memory"},
-    {ERROR_OUTOFMEMORY, "Cannot allocate memory"},
-    {ERROR_CRC, "Input/output error"},
-    {ERROR_READ_FAULT, "Input/output error"},
-    {ERROR_WRITE_FAULT, "Input/output error"},
-    {ERROR_IO_DEVICE, "Input/output error"},
-    {ERROR_BROKEN_PIPE, "Broken pipe"},
-    {ERROR_NO_DATA, "Broken pipe"},
+    {ERROR_FILE_NOT_FOUND, N_("No such file or directory")},
+    {ERROR_PATH_NOT_FOUND, N_("No such file or directory")},
+    {ERROR_INVALID_DRIVE, N_("No such file or directory")},
+    {ERROR_BAD_NETPATH, N_("No such file or directory")},
+    {ERROR_BAD_NET_NAME, N_("No such file or directory")},
+    {ERROR_ACCESS_DENIED, N_("Permission denied")},
+    {ERROR_WRITE_PROTECT, N_("Read-only file system")},
+    {ERROR_DISK_FULL, N_("No space left on device")},
+    {ERROR_HANDLE_DISK_FULL, N_("No space left on device")},
+    {ERROR_FILE_EXISTS, N_("File exists")},
+    {ERROR_ALREADY_EXISTS, N_("File exists")},
+    {ERROR_FILE_TOO_LARGE, N_("File too large")},
+    {ERROR_DIRECTORY, N_("Not a directory")},
+    {ERROR_FILENAME_EXCED_RANGE, N_("File name too long")},
+    {ERROR_TOO_MANY_OPEN_FILES, N_("Too many open files")},
+    {ERROR_NOT_ENOUGH_MEMORY, N_("Cannot allocate memory")},
+    {ERROR_OUTOFMEMORY, N_("Cannot allocate memory")},
+    {ERROR_CRC, N_("Input/output error")},
+    {ERROR_READ_FAULT, N_("Input/output error")},
+    {ERROR_WRITE_FAULT, N_("Input/output error")},
+    {ERROR_IO_DEVICE, N_("Input/output error")},
+    {ERROR_BROKEN_PIPE, N_("Broken pipe")},
+    {ERROR_NO_DATA, N_("Broken pipe")},
     // What POSIX has no words for.
     {ERROR_SHARING_VIOLATION,
-     "another program has the file open and does not share it; close it there and try again"},
-    {ERROR_NO_UNICODE_TRANSLATION, "the name holds bytes that spell no character"},
+     N_("another program has the file open and does not share it; close it there and try again")},
+    {ERROR_NO_UNICODE_TRANSLATION, N_("the name holds bytes that spell no character")},
 };
 
-// The system's own words for any other failure: in English where it has them, like the
-// messages around them; without the final period and line end.
+// The system's own words for any other failure: in the messages' language where it has them;
+// without the final period and line end.
 std::string system_message(DWORD error) {
   wchar_t* text = nullptr;
   const DWORD flags =
       FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS;
   DWORD n = 0;
-  constexpr DWORD kLanguages[] = {MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US), 0};
-  for (DWORD language : kLanguages) {
+  // The user's own language first where the messages are translated, else English first.
+  const DWORD english = MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US);
+  const DWORD languages[] = {catalogue_in_use() ? 0 : english, english};
+  for (DWORD language : languages) {
     n = FormatMessageW(flags, nullptr, error, language, reinterpret_cast<wchar_t*>(&text), 0,
                        nullptr);
     if (n != 0) break;
@@ -103,14 +105,14 @@ std::string system_message(DWORD error) {
 }
 
 Error from_error(DWORD error) {
-  std::string text;
+  const char* text = nullptr;
   for (const ErrorText& known : kErrorTexts)
     if (known.code == error) text = known.text;
   ErrorKind kind = ErrorKind::failed;
   if (error == ERROR_ACCESS_DENIED || error == ERROR_WRITE_PROTECT) kind = ErrorKind::denied;
   if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) kind = ErrorKind::missing;
   if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) kind = ErrorKind::exists;
-  return {kind, msg::system(text.empty() ? system_message(error) : text)};
+  return {kind, text != nullptr ? msg::system_known(text) : msg::system(system_message(error))};
 }
 
 Error last_error() { return from_error(GetLastError()); }

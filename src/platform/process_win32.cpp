@@ -26,36 +26,38 @@ struct ErrorText {
   const char* text;
 };
 constexpr ErrorText kErrorTexts[] = {
-    {ERROR_FILE_NOT_FOUND, "No such file or directory"},
-    {ERROR_PATH_NOT_FOUND, "No such file or directory"},
-    {ERROR_INVALID_DRIVE, "No such file or directory"},
-    {ERROR_ACCESS_DENIED, "Permission denied"},
-    {ERROR_BAD_EXE_FORMAT, "Exec format error"},
-    {ERROR_INVALID_EXE_SIGNATURE, "Exec format error"},
-    {ERROR_EXE_MACHINE_TYPE_MISMATCH, "Exec format error"},
-    {ERROR_NOT_ENOUGH_MEMORY, "Cannot allocate memory"},
-    {ERROR_OUTOFMEMORY, "Cannot allocate memory"},
+    {ERROR_FILE_NOT_FOUND, N_("No such file or directory")},
+    {ERROR_PATH_NOT_FOUND, N_("No such file or directory")},
+    {ERROR_INVALID_DRIVE, N_("No such file or directory")},
+    {ERROR_ACCESS_DENIED, N_("Permission denied")},
+    {ERROR_BAD_EXE_FORMAT, N_("Exec format error")},
+    {ERROR_INVALID_EXE_SIGNATURE, N_("Exec format error")},
+    {ERROR_EXE_MACHINE_TYPE_MISMATCH, N_("Exec format error")},
+    {ERROR_NOT_ENOUGH_MEMORY, N_("Cannot allocate memory")},
+    {ERROR_OUTOFMEMORY, N_("Cannot allocate memory")},
 };
 
 // Why the last call failed: the words above, else the system's own in UTF-8 (English where it
 // has them), without the final period and line end.
-std::string last_error_text() {
+Message last_error_text() {
   const DWORD error = GetLastError();
   for (const ErrorText& known : kErrorTexts)
-    if (known.code == error) return known.text;
+    if (known.code == error) return msg::system_known(known.text);
+  // In the messages' language: the user's own where they are translated, else English.
+  const DWORD language =
+      catalogue_in_use() ? 0 : static_cast<DWORD>(MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US));
   wchar_t* text = nullptr;
   const DWORD n = FormatMessageW(
       FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, error, MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US),
-      reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+      nullptr, error, language, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
   std::optional<std::string> words;
   if (n != 0 && text != nullptr) words = utf8_from_wide(std::wstring_view(text, n));
   if (text != nullptr) LocalFree(text);
-  if (!words) return "error " + std::to_string(error);
+  if (!words) return msg::system("error " + std::to_string(error));
   while (!words->empty() && (words->back() == '\n' || words->back() == '\r' ||
                              words->back() == ' ' || words->back() == '.'))
     words->pop_back();
-  return std::move(*words);
+  return msg::system(std::move(*words));
 }
 
 // The console's keyboard for the editor when the program's own standard input is something else
@@ -103,7 +105,7 @@ class SystemProcessRunner : public ProcessRunner {
     const std::optional<std::wstring> wide = wide_from_utf8(line);
     if (!wide)
       return Error::failure(msg::cannot_start(
-          interpreter, msg::system("the command holds bytes that spell no character")));
+          interpreter, msg::system_known(N_("the command holds bytes that spell no character"))));
     std::vector<wchar_t> writable(wide->begin(), wide->end());
     writable.push_back(L'\0');
     STARTUPINFOW startup{};
@@ -118,10 +120,10 @@ class SystemProcessRunner : public ProcessRunner {
     PROCESS_INFORMATION child{};
     const bool started = CreateProcessW(nullptr, writable.data(), nullptr, nullptr, TRUE, 0,
                                         nullptr, nullptr, &startup, &child);
-    const std::string why = started ? std::string() : last_error_text();
+    const Message why = started ? Message() : last_error_text();
     for (HANDLE given : {startup.hStdInput, startup.hStdOutput, startup.hStdError})
       if (given != nullptr) CloseHandle(given);
-    if (!started) return Error::failure(msg::cannot_start(interpreter, msg::system(why)));
+    if (!started) return Error::failure(msg::cannot_start(interpreter, why));
     CloseHandle(child.hThread);
     SetConsoleCtrlHandler(leave_to_child, TRUE);
     const DWORD waited = WaitForSingleObject(child.hProcess, INFINITE);

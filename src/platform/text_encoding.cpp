@@ -11,4 +11,12 @@ bool is_shift_jis_charset(std::string_view charset) {
   return false;
 }
 
+bool charset_shows_japanese(std::string_view charset) {
+  if (is_shift_jis_charset(charset)) return true;
+  for (std::string_view name :
+       {"UTF-8", "UTF8", "EUC-JP", "EUCJP", "EUC-JP-MS", "EUCJP-MS", "ISO-2022-JP", "GB18030"})
+    if (equal_ignoring_case(charset, name)) return true;
+  return false;
+}
+
 }  // namespace replypad

@@ -12,8 +12,14 @@ namespace replypad {
 // True for the names the C libraries give Shift JIS and its Windows form, CP932.
 bool is_shift_jis_charset(std::string_view charset);
 
+// True for a character set that holds the kana and kanji: UTF-8, Shift JIS, EUC-JP, ISO-2022-JP,
+// GB18030. A terminal in any other (ASCII, the ISO 8859 sets) cannot show a Japanese question.
+bool charset_shows_japanese(std::string_view charset);
+
 // `cp932` in the character set `charset` (as nl_langinfo names it), a character without a form
-// there shown as "?". Nothing when the character set is not known.
+// there shown as "?". CP932's own forms of a few JIS characters (the full-width minus, the wave
+// dash, ...) take the form that EUC-JP and the other JIS sets have. Nothing when the character
+// set is not known.
 std::optional<std::string> cp932_to_charset(std::string_view cp932, const std::string& charset);
 
 struct Utf8ToCp932 {
@@ -21,6 +27,15 @@ struct Utf8ToCp932 {
   bool converted = false;
   std::size_t failed_at = 0;  // otherwise the byte offset of the first one that has none
 };
+
+// Takes the user's locale for the character set of texts and the language of the system's own
+// messages (strerror), and gives the character set's name; "UTF-8" on Windows, where the program's
+// texts reach a console as UTF-16.
+std::string use_user_locale();
+
+// `utf8` in the character set `charset`, a character without a form there shown as "?"; nothing
+// when the character set is not known.
+std::optional<std::string> utf8_to_charset(std::string_view utf8, const std::string& charset);
 
 // `utf8`, which must be valid UTF-8, in CP932.
 Utf8ToCp932 utf8_to_cp932(std::string_view utf8);

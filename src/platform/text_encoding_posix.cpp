@@ -1,6 +1,10 @@
 // Character-set conversions with the C library's iconv.
 #include <iconv.h>
+#include <langinfo.h>
 
+#include <clocale>
+
+#include <algorithm>
 #include <cerrno>
 
 #include "platform/text_encoding.hpp"
@@ -58,15 +62,73 @@ std::size_t cp932_character_size(std::string_view text) {
   return is_sjis_lead_byte(text.front()) && text.size() >= 2 ? 2 : 1;
 }
 
+// CP932's code points for characters that the JIS sets map elsewhere, and theirs.
+struct JisForm {
+  std::string_view cp932_form;  // in UTF-8
+  std::string_view jis_form;
+};
+constexpr JisForm kJisForms[] = {
+    {"\xef\xbc\x8d", "\xe2\x88\x92"},  // FULLWIDTH HYPHEN-MINUS: MINUS SIGN
+    {"\xef\xbd\x9e", "\xe3\x80\x9c"},  // FULLWIDTH TILDE: WAVE DASH
+    {"\xe2\x88\xa5", "\xe2\x80\x96"},  // PARALLEL TO: DOUBLE VERTICAL LINE
+    {"\xef\xbf\xa0", "\xc2\xa2"},      // FULLWIDTH CENT SIGN: CENT SIGN
+    {"\xef\xbf\xa1", "\xc2\xa3"},      // FULLWIDTH POUND SIGN: POUND SIGN
+    {"\xef\xbf\xa2", "\xc2\xac"},      // FULLWIDTH NOT SIGN: NOT SIGN
+};
+
+// The bytes of the UTF-8 character that starts `text` (valid UTF-8, from the converter).
+std::size_t utf8_character_size(std::string_view text) {
+  const auto lead = static_cast<unsigned char>(text.front());
+  const std::size_t size = lead < 0xc0 ? 1 : lead < 0xe0 ? 2 : lead < 0xf0 ? 3 : 4;
+  return std::min(size, text.size());
+}
+
 }  // namespace
 
 std::optional<std::string> cp932_to_charset(std::string_view cp932, const std::string& charset) {
-  Converter converter(charset.c_str(), kCp932);
+  // Through UTF-8, where a character the target lacks can be looked at one by one.
+  Converter to_utf8("UTF-8", kCp932);
+  if (!to_utf8.ok()) return std::nullopt;
+  std::string utf8;
+  while (!to_utf8.convert(cp932, utf8)) {
+    utf8.push_back('?');
+    cp932.remove_prefix(cp932_character_size(cp932));
+  }
+  if (equal_ignoring_case(charset, "UTF-8") || equal_ignoring_case(charset, "UTF8")) return utf8;
+  Converter converter(charset.c_str(), "UTF-8");
+  if (!converter.ok()) return std::nullopt;
+  // The JIS sets take their own forms even where they also have CP932's in a supplement (the
+  // full-width tilde of JIS X 0212), which few terminals show.
+  const bool jis = starts_with_ignoring_case(charset, "EUC-JP") ||
+                   starts_with_ignoring_case(charset, "EUCJP") ||
+                   starts_with_ignoring_case(charset, "ISO-2022-JP");
+  std::string shown;
+  std::string_view rest = utf8;
+  while (!rest.empty()) {
+    const std::string_view character = rest.substr(0, utf8_character_size(rest));
+    rest.remove_prefix(character.size());
+    std::string_view form = character;
+    if (jis)
+      for (const JisForm& own : kJisForms)
+        if (character == own.cp932_form) form = own.jis_form;
+    if (!converter.convert(form, shown)) shown.push_back('?');
+  }
+  return shown;
+}
+
+std::string use_user_locale() {
+  std::setlocale(LC_CTYPE, "");
+  std::setlocale(LC_MESSAGES, "");
+  return ::nl_langinfo(CODESET);
+}
+
+std::optional<std::string> utf8_to_charset(std::string_view utf8, const std::string& charset) {
+  Converter converter(charset.c_str(), "UTF-8");
   if (!converter.ok()) return std::nullopt;
   std::string shown;
-  while (!converter.convert(cp932, shown)) {
+  while (!converter.convert(utf8, shown)) {
     shown.push_back('?');
-    cp932.remove_prefix(cp932_character_size(cp932));
+    utf8.remove_prefix(utf8_character_size(utf8));
   }
   return shown;
 }

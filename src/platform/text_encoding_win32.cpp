@@ -180,6 +180,13 @@ std::optional<std::string> cp932_to_charset(std::string_view cp932, const std::s
   return shown;
 }
 
+std::string use_user_locale() { return "UTF-8"; }
+
+std::optional<std::string> utf8_to_charset(std::string_view utf8, const std::string& charset) {
+  if (charset == "UTF-8") return std::string(utf8);
+  return std::nullopt;
+}
+
 Utf8ToCp932 utf8_to_cp932(std::string_view utf8) {
   Utf8ToCp932 result;
   std::size_t offset = 0;

@@ -1,9 +1,18 @@
-// The program's own words, in English; the forms are marked with N_ for the catalogue.
+// The program's own words, in English; the forms are marked with N_ for the catalogue, whose
+// translation replaces each where one is in use.
 #include "texts/messages.hpp"
 
-#define N_(text) text
-
 namespace replypad {
+
+namespace {
+
+// Set once, when the program starts, before any text is put into words.
+const Catalogue* g_catalogue = nullptr;
+
+}  // namespace
+
+void use_catalogue(const Catalogue* catalogue) { g_catalogue = catalogue; }
+bool catalogue_in_use() { return g_catalogue != nullptr; }
 
 Message Message::verbatim(std::string text) {
   Message message;
@@ -20,12 +29,15 @@ Message Message::form(std::string_view form, std::initializer_list<Message> part
 
 std::string Message::words() const {
   if (form_.empty()) return text_;
+  std::string_view form = form_;
+  if (g_catalogue != nullptr)
+    if (const std::string* translated = g_catalogue->find(form_)) form = *translated;
   std::string words;
-  for (std::size_t i = 0; i < form_.size(); ++i) {
-    const char c = form_[i];
-    if (c == '{' && i + 2 < form_.size() && form_[i + 1] >= '1' && form_[i + 1] <= '9' &&
-        form_[i + 2] == '}') {
-      const auto part = static_cast<std::size_t>(form_[i + 1] - '1');
+  for (std::size_t i = 0; i < form.size(); ++i) {
+    const char c = form[i];
+    if (c == '{' && i + 2 < form.size() && form[i + 1] >= '1' && form[i + 1] <= '9' &&
+        form[i + 2] == '}') {
+      const auto part = static_cast<std::size_t>(form[i + 1] - '1');
       if (part < parts_.size()) words += parts_[part].words();
       i += 2;
       continue;
@@ -46,6 +58,7 @@ Message name(std::string_view text) { return Message::verbatim(std::string(text)
 }  // namespace
 
 Message system(std::string words) { return Message::verbatim(std::move(words)); }
+Message system_known(std::string_view form) { return Message::form(form); }
 Message interrupted() { return Message::form(N_("interrupted")); }
 Message not_regular_file() { return Message::form(N_("not a regular file")); }
 Message link_to_nothing() {

@@ -10,6 +10,11 @@
 #include <string_view>
 #include <vector>
 
+#include "texts/catalogue.hpp"
+
+// Marks an English form for the catalogue's extraction; the form itself is the key.
+#define N_(text) text
+
 namespace replypad {
 
 class Message {
@@ -35,10 +40,19 @@ class Message {
 // A whole line for standard error: "replypad: ", the words, a line end.
 std::string message_line(const Message& message);
 
+// The catalogue whose translations words() uses from now on; null for the English forms. It
+// must outlive every call of words().
+void use_catalogue(const Catalogue* catalogue);
+// Whether words() speaks the catalogue's language rather than English.
+bool catalogue_in_use();
+
 namespace msg {
 
 // What the operating system or a file layer said of a failed call.
 Message system(std::string words);
+// The program's own words for a system's failure (marked N_ where they are written): said in the
+// user's language like the program's other words.
+Message system_known(std::string_view form);
 Message interrupted();
 Message not_regular_file();
 Message link_to_nothing();

@@ -25,7 +25,8 @@ constexpr SjisText kMenu{
     "D\x83\x81\x81|\x83\x8b\x81@\x82R\x81"
     "D\x82n\x82r\x82k\x81@\x81"
     "F",
-    "０．レスポンス　１．新発言　２．メ－ル　３．ＯＳＬ　："};
+    "０．レスポンス　１．新発言　２．メ－ル　３．ＯＳＬ　：",
+    "0.Response  1.New post  2.Mail  3.OSL:"};
 
 // "'電子メ－ルモ－ドです。一行目にタイトルを入力してください ( ２１文字 ) "
 constexpr SjisText kMailComment{

@@ -21,7 +21,7 @@ constexpr SjisText kMenu{
     "D\x90V\x94\xad\x8c\xbe\x81@\x82Q\x81"
     "D\x83\x81\x81|\x83\x8b\x81"
     "F",
-    "０．アペンド　１．新発言　２．メ－ル："};
+    "０．アペンド　１．新発言　２．メ－ル：", "0.Append  1.New post  2.Mail:"};
 
 constexpr SjisText kMailComment{
     "'\x93"

@@ -17,7 +17,7 @@ constexpr SjisText kMenu{
     "\x82Q\x81"
     "D\x83\x81\x81|\x83\x8b\x81"
     "F",
-    "０．レスポンス　１．新発言　２．メ－ル："};
+    "０．レスポンス　１．新発言　２．メ－ル：", "0.Response  1.New post  2.Mail:"};
 
 // "'一行目にタイトルを入力してください ( ２４文字 ) "
 constexpr SjisText kTitleComment{

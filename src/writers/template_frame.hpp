@@ -18,15 +18,15 @@ inline constexpr SjisText kConfirmText{
     "[CR] \x82o\x82`\x82"
     "c\x8d\xec\x90\xac  [ESC] \x92\x86\x8e~ \x81"
     "F",
-    "[CR] ＰＡＤ作成  [ESC] 中止 ："};
+    "[CR] ＰＡＤ作成  [ESC] 中止 ：", "[CR] Make the PAD template  [ESC] Cancel :"};
 
 // What the bottom row asks: a menu of reply kinds, or a confirmation that only Enter answers.
 struct Question {
-  std::string_view text;
+  SjisText text;
   int choices = 0;  // keys 0 to choices - 1 (Enter picks 0); 0 for the confirmation
 
   static constexpr Question confirmation() { return {kConfirmText, 0}; }
-  static constexpr Question menu(std::string_view text, int choices) { return {text, choices}; }
+  static constexpr Question menu(const SjisText& text, int choices) { return {text, choices}; }
 };
 
 // What the key of a question picks: 0 for Enter or "0", n for the digit n up to choices - 1;

@@ -19,7 +19,7 @@ constexpr SjisText kMenu{
     "\x82P\x81"
     "D\x83\x81\x81|\x83\x8b\x97p\x81@\x81"
     "F",
-    "レスポンス作成  ０．ボ－ド用　１．メ－ル用　："};
+    "レスポンス作成  ０．ボ－ド用　１．メ－ル用　：", "Response  0.To the board  1.By mail:"};
 
 // "'一行目にタイトルと名前を入力してください ( ２０文字 ) "
 constexpr SjisText kMailTitleComment{

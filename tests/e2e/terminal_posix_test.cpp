@@ -9,6 +9,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <clocale>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -257,18 +258,35 @@ TEST_F(OnTerminal, PlainTerminalsAndNoColour) {
     std::string output;  // after ESC at the RTB menu
   };
   // The terminal itself turns the line feed into CR LF.
-  for (const auto& [name, environment, output] : {
-           Case{"TERM=dumb", {{"TERM", "dumb"}}, kRtbMenu + "\r\r\n"},
-           Case{"TERM unset", {{"TERM", ""}}, kRtbMenu + "\r\r\n"},
-           Case{
-               "NO_COLOR", {{"NO_COLOR", "1"}}, "\x1b[24;1H\x1b[2K" + kRtbMenu + kTidy + "\x1b[0m"},
-           Case{
-               "NO_COLOR empty", {{"NO_COLOR", ""}}, question_at(24, kRtbMenu) + kTidy + "\x1b[0m"},
-           Case{"C locale",
-                {{"LC_ALL", "C"}},
-                question_at(24, std::string(20, '?')) + kTidy + "\x1b[0m"},
-       }) {
+  for (
+      const auto& [name, environment, output] : {
+          Case{"TERM=dumb", {{"TERM", "dumb"}}, kRtbMenu + "\r\r\n"},
+          Case{"TERM unset", {{"TERM", ""}}, kRtbMenu + "\r\r\n"},
+          Case{"NO_COLOR", {{"NO_COLOR", "1"}}, "\x1b[24;1H\x1b[2K" + kRtbMenu + kTidy + "\x1b[0m"},
+          Case{"NO_COLOR empty", {{"NO_COLOR", ""}}, question_at(24, kRtbMenu) + kTidy + "\x1b[0m"},
+          // A character set without Japanese gets the question's ASCII words.
+          Case{"C locale",
+               {{"LC_ALL", "C"}},
+               question_at(24, "0.Response  1.New post  2.Mail:") + kTidy + "\x1b[0m"},
+          // EUC-JP has the full-width minus of CP932 as its own minus sign.
+          Case{
+              "EUC-JP locale",
+              {{"LC_ALL", "ja_JP.EUC-JP"}},
+              question_at(
+                  24,
+                  "\xa3\xb0\xa1\xa5\xa5\xec\xa5\xb9\xa5\xdd\xa5\xf3\xa5\xb9\xa1\xa1\xa3\xb1\xa1"
+                  "\xa5\xbf\xb7\xc8\xaf\xb8\xc0\xa1\xa1\xa3\xb2\xa1\xa5\xa5\xe1\xa1\xdd\xa5\xeb\xa1"
+                  "\xa7") +
+                  kTidy + "\x1b[0m"},
+      }) {
     SCOPED_TRACE(name);
+    if (std::string_view(name) == "EUC-JP locale" &&
+        std::setlocale(LC_ALL, "ja_JP.EUC-JP") == nullptr) {
+      ADD_FAILURE() << "the ja_JP.EUC-JP locale is missing: localedef -i ja_JP -f EUC-JP "
+                       "ja_JP.EUC-JP";
+      continue;
+    }
+    std::setlocale(LC_ALL, "C");
     ChildOptions case_options = options;
     for (const auto& [key, value] : environment) {
       if (key == "TERM" && value.empty())

@@ -18,9 +18,9 @@ constexpr const char* kPad = "/pad/REPLY.PAD";
 constexpr const char* kArticle = "/log/ART.TXT";
 
 TEST(TemplateFrame, KeysPickAReplyOrCancel) {
-  const Question menu3 = Question::menu("menu", 3);
-  const Question menu1 = Question::menu("menu", 1);
-  const Question menu5 = Question::menu("menu", 5);
+  const Question menu3 = Question::menu({"menu", "menu"}, 3);
+  const Question menu1 = Question::menu({"menu", "menu"}, 1);
+  const Question menu5 = Question::menu({"menu", "menu"}, 5);
   const Question confirm = Question::confirmation();
   const struct {
     const Question* question;
@@ -65,7 +65,7 @@ class ScriptedWriter : public TemplateWriter {
       TemplateWriter::write_tail(run);
   }
 
-  std::optional<Question> question = Question::menu("Pick: ", 3);
+  std::optional<Question> question = Question::menu({"Pick: ", "Pick: "}, 3);
   TemplateRest rest = TemplateRest::fixed_lines_and_body;
   bool own_tail = false;
   bool facts_error = false;

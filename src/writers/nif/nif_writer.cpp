@@ -22,7 +22,7 @@ constexpr SjisText kPairMenu{
     "\x82Q\x81"
     "D\x83\x81\x81|\x83\x8b\x81@\x81"
     "F",
-    "０．レスポンス  １．新規発言　２．メ－ル　："};
+    "０．レスポンス  １．新規発言　２．メ－ル　：", "0.Response  1.New post  2.Mail:"};
 
 // "０．新規発言　１．メ－ル　："
 constexpr SjisText kBracketMenu{
@@ -30,7 +30,7 @@ constexpr SjisText kBracketMenu{
     "D\x90V\x8bK\x94\xad\x8c\xbe\x81@\x82P\x81"
     "D\x83\x81\x81|\x83\x8b\x81@\x81"
     "F",
-    "０．新規発言　１．メ－ル　："};
+    "０．新規発言　１．メ－ル　：", "0.New post  1.Mail:"};
 
 // "'SUB:題名 (漢字で20文字まで)  本文（300 行まで　終了の/E,/POSTは　不要）"
 constexpr SjisText kSubjectComment{
