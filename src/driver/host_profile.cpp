@@ -163,17 +163,23 @@ bool looks_like_key(std::string_view text) {
 // What the notes say of a piece: nothing at all without notes, as in a run.
 class PieceNotes {
  public:
-  PieceNotes(std::vector<LineNote>* notes, LinePlaces& places, std::string_view piece)
-      : notes_(notes) {
-    if (notes_ != nullptr) place_ = places.next(piece);
+  // `in_comment`: the line that this piece continues is a comment, kept from piece to piece.
+  PieceNotes(std::vector<LineNote>* notes, LinePlaces& places, std::string_view piece,
+             bool& in_comment)
+      : notes_(notes), in_comment_(in_comment) {
+    if (notes_ == nullptr) return;
+    place_ = places.next(piece);
+    if (!place_.continued) in_comment_ = false;
   }
 
   void add(LineUse use, std::string_view key, std::size_t slot = 0,
            LineFault fault = LineFault::none) {
     if (notes_ == nullptr) return;
     LineNote note = place_;
-    // A piece cut from a longer line is never what the user wrote as a line of its own.
-    if (!added_ && note.continued && fault == LineFault::none) fault = LineFault::rest_of_long_line;
+    // A piece cut from a longer line is never what the user wrote as a line of its own; only
+    // the rest of a comment is harmless.
+    if (!added_ && note.continued && fault == LineFault::none && use != LineUse::comment)
+      fault = LineFault::rest_of_long_line;
     note.use = use;
     note.key = key;
     note.slot = slot;
@@ -197,18 +203,21 @@ class PieceNotes {
           start > 0 ? LineFault::indented_key : LineFault::key_letter_case);
       return;
     }
-    if (place_.continued) {
+    if (place_.continued && !in_comment_) {
       add(LineUse::ignored, {}, 0, LineFault::rest_of_long_line);
-    } else if (text.starts_with(' ')) {
-      add(LineUse::comment, {});
+    } else if (!place_.continued && !text.starts_with(' ') && looks_like_key(text)) {
+      add(LineUse::ignored, {}, 0, LineFault::unknown_key);
     } else {
-      add(LineUse::ignored, {}, 0,
-          looks_like_key(text) ? LineFault::unknown_key : LineFault::no_key);
+      // Profiles carry notes of their own ("; RTB profile"): only a word and a colon was meant
+      // as a key. The rest of a long comment is the comment's, unless it sets something.
+      add(LineUse::comment, {});
+      in_comment_ = true;
     }
   }
 
  private:
   std::vector<LineNote>* notes_;
+  bool& in_comment_;
   LineNote place_;
   bool added_ = false;
 };
@@ -220,9 +229,10 @@ void parse_host_profile(ByteSource& source, HostProfile& profile, std::vector<Li
   std::size_t count = 0;
   LineReader reader(source, LineMode::text);
   LinePlaces places;
+  bool in_comment = false;
   std::string line;
   while (reader.read_line(line, kProfileLineMax)) {
-    PieceNotes note(notes, places, line);
+    PieceNotes note(notes, places, line, in_comment);
     if (section == Section::none && line.front() == ' ') {
       note.unread(line);
       continue;

@@ -39,7 +39,7 @@ enum class LineUse {
   section_line,    // kept as line `slot` (from 0) of the section `key`
   section_end,     // the empty line that closes the open section
   empty,           // an empty line outside a section
-  comment,         // outside a section, a profile line that begins with a blank
+  comment,         // a profile's note outside a section: a blank, or no word and colon, first
   other,           // QK.CTL: a line of the viewer's own; the title file: one of the other block
   title_row,       // row `slot` (from 0) of the title file's block `key`
   ignored,         // passed over, as `fault` says
@@ -52,7 +52,6 @@ enum class LineFault {
   key_letter_case,    // a key in another letter case
   blank_after_colon,  // a blank before the value's word, so that the word does not count
   indented_key,       // a key after blanks or tabs
-  no_key,             // no key begins the line
   only_switches_on,   // IKATU: or SANSYO: with a value other than ON, which does nothing
   rest_of_long_line,  // a later piece of a line longer than the reader's pieces
   section_full,       // the open section already holds all the lines it keeps

@@ -17,7 +17,6 @@ namespace replypad {
 
 namespace {
 
-constexpr std::size_t kLineMax = 255;
 constexpr std::size_t kFieldMax = 79;
 constexpr std::size_t kCodeMax = 8;
 constexpr std::size_t kNameMax = 9;
@@ -105,12 +104,14 @@ void read_title_half(ByteSource& source, TitleHalf half, TitleTable& rows,
   std::string line;
   std::size_t filled = 0;
   // With notes the lines after a full half are read too, and only noted.
-  while ((filled < rows.size() || notes != nullptr) && reader.read_line(line, kLineMax)) {
+  while ((filled < rows.size() || notes != nullptr) && reader.read_line(line, kTitleLineMax)) {
     LineNote note;
     const auto noted = [&](LineUse use, LineFault fault, std::size_t slot = 0) {
       if (notes == nullptr) return;
-      // A piece cut from a longer line is never what the user wrote as a line of its own.
-      if (note.continued && fault == LineFault::none) fault = LineFault::rest_of_long_line;
+      // A piece cut from a longer line is never what the user wrote as a line of its own, and
+      // what keeps it from serving is the cut; one of tabs alone is harmless.
+      if (note.continued && use != LineUse::empty && use != LineUse::other)
+        fault = LineFault::rest_of_long_line;
       note.use = use;
       note.fault = fault;
       note.key = title_block(half);

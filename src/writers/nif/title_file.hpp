@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +23,9 @@ struct TitleRow {
 };
 inline constexpr std::size_t kTitleRows = 5;
 using TitleTable = std::array<TitleRow, kTitleRows>;
+
+// Longest read of one title file line, its line end included; longer lines come in pieces.
+inline constexpr std::size_t kTitleLineMax = 255;
 
 // Which half of the title table: the *HP entries (marker "4") or the *PT entries (marker "6").
 enum class TitleHalf { hp, pt };
