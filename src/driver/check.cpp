@@ -270,11 +270,11 @@ void report_title_file(Report& report, Run& run) {
   ControlFileNotes pt;
   Status read = read_title_file_half(files, path, TitleHalf::hp, rows, &hp);
   if (read) read = read_title_file_half(files, path, TitleHalf::pt, rows, &pt);
-  if (hp.path.empty() && read) {
+  if (hp.path.empty()) {
     report.line(msg::check_no_title_file(full_path(files, path)));
     return;
   }
-  report.line(msg::check_title_file(full_path(files, hp.path.empty() ? path : hp.path)));
+  report.line(msg::check_title_file(full_path(files, hp.path)));
   report_lines(report, hp, title_lines(hp.lines, pt.lines), kTitleLineMax);
   report_error(report, read);
 }
@@ -296,10 +296,8 @@ int check_control_files(const std::vector<std::string>& args, Services& services
 
   ControlFileNotes control;
   const Status control_read = read_control_file(run, &control);
-  if (!control.path.empty() || !control_read) {
-    // A file that cannot be read is named by the path it was opened by.
-    const std::string& path = control.path.empty() ? state.control_path : control.path;
-    report.line(msg::check_control_file(full_path(files, path)));
+  if (!control.path.empty()) {
+    report.line(msg::check_control_file(full_path(files, control.path)));
     report_lines(report, control, control.lines, kControlLineMax);
     report_error(report, control_read);
   } else {
@@ -312,9 +310,8 @@ int check_control_files(const std::vector<std::string>& args, Services& services
   ControlFileNotes profile;
   const Result<bool> found = read_host_profile(run, &profile);
   const Status profile_read = found ? Status() : Status(found.error());
-  if (!profile.path.empty() || !profile_read) {
-    const std::string& path = profile.path.empty() ? state.control_path : profile.path;
-    report.line(msg::check_profile(state.profile_name, full_path(files, path)));
+  if (!profile.path.empty()) {
+    report.line(msg::check_profile(state.profile_name, full_path(files, profile.path)));
     report_lines(report, profile, profile.lines, kProfileLineMax);
     report_error(report, profile_read);
   } else if (state.profile_name.empty()) {

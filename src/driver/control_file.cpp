@@ -183,17 +183,25 @@ Status read_control_file(Run& run, ControlFileNotes* notes) {
   RunState& state = run.state;
   state.control_dir.clear();
   if (notes != nullptr) notes->looked_in.push_back("");
+  // The notes name the file that could not be read, as the error does.
+  const auto unreadable = [notes](const std::string& path) {
+    if (notes != nullptr) notes->path = path;
+  };
   Result<FoundFile> found = open_any_case(run.services.files, std::string(kControlFileName));
-  if (!found)
+  if (!found) {
+    unreadable(std::string(kControlFileName));
     return reworded(found.error(),
                     msg::cannot_read_control_file(kControlFileName, found.error().message));
+  }
   state.control_path = found->source ? found->path : std::string(kControlFileName);
   if (!found->source) {
     Result<std::unique_ptr<ByteSource>> along_path =
         find_control_file(run, kControlSearchName, notes != nullptr ? &notes->looked_in : nullptr);
-    if (!along_path)
+    if (!along_path) {
+      unreadable(state.control_path);
       return reworded(along_path.error(), msg::cannot_read_control_file(
                                               state.control_path, along_path.error().message));
+    }
     found->source = std::move(*along_path);
   }
 

@@ -280,16 +280,24 @@ Result<bool> read_host_profile(Run& run, ControlFileNotes* notes) {
   RunState& state = run.state;
   const std::string beside = state.control_dir + state.profile_name + ".CTL";
   if (notes != nullptr) notes->looked_in.push_back(state.control_dir);
+  // The notes name the file that could not be read, as the error does.
+  const auto unreadable = [notes](const std::string& path) {
+    if (notes != nullptr) notes->path = path;
+  };
   Result<FoundFile> found = open_any_case(run.services.files, beside);
-  if (!found)
+  if (!found) {
+    unreadable(beside);
     return reworded(found.error(), msg::cannot_read_control_file(beside, found.error().message));
+  }
   state.control_path = found->path;
   if (!found->source) {
     Result<std::unique_ptr<ByteSource>> along_path =
         find_control_file(run, state.profile_name, notes != nullptr ? &notes->looked_in : nullptr);
-    if (!along_path)
+    if (!along_path) {
+      unreadable(state.control_path);
       return reworded(along_path.error(), msg::cannot_read_control_file(
                                               state.control_path, along_path.error().message));
+    }
     found->source = std::move(*along_path);
   }
   if (!found->source) return false;

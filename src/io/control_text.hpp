@@ -78,7 +78,7 @@ struct LineNote {
 // What a reader made of a control file: where it looked, what it read, and its lines' notes.
 struct ControlFileNotes {
   std::vector<std::string> looked_in;  // the directories, in order; "" is the current one
-  std::string path;                    // the file read, as opened; empty when none was found
+  std::string path;  // the file read, or that could not be, as opened; empty when none was found
   ControlEncoding encoding = ControlEncoding::shift_jis;
   std::vector<LineNote> lines;
 };

@@ -497,7 +497,7 @@ Message check_lines_ignored(std::size_t count) {
   return count == 1 ? Message::form(N_("1 line is ignored"))
                     : Message::form(N_("{1} lines are ignored"), {name(std::to_string(count))});
 }
-Message check_run_fails() { return Message::form(N_("a run stops with the error above")); }
+Message check_run_fails() { return Message::form(N_("a run stops at the first error above")); }
 
 Message cannot_read_key(const Message& reason) {
   return Message::form(N_("cannot read the answer to the question: {1}"), {reason});

@@ -92,5 +92,22 @@ TEST(CheckEditor, TheCommandAsARunBuildsIt) {
   }
 }
 
+// A file that is there but cannot be read is named, with the error a run stops at; what a run
+// would take from it after is not guessed at.
+TEST(CheckFiles, AnUnreadableProfileIsNamedWithTheErrorARunStopsAt) {
+  testing::FakeRun fake;
+  fake.files.files["QK.CTL"] = "EDIT:vz\r\n";
+  fake.files.files["QKRTB.CTL"] = "PAD:ON\r\n";
+  fake.files.unreadable.insert("QKRTB.CTL");
+  EXPECT_EQ(check_control_files({"-rtb"}, fake.services), 1);
+  EXPECT_EQ(fake.terminal.output,
+            "QK.CTL: QK.CTL\n"
+            "  QK.CTL:1: EDIT:vz\n"
+            "host profile QKRTB.CTL: QKRTB.CTL\n"
+            "  a run stops here: cannot read control file 'QKRTB.CTL': Permission denied\n"
+            "a run stops at the first error above\n");
+  EXPECT_EQ(fake.errors.text, "");
+}
+
 }  // namespace
 }  // namespace replypad

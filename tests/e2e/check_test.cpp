@@ -125,7 +125,7 @@ TEST(Check, ToldThroughAPipe) {
        "  a run stops here: cannot read control file 'QKUTF.CTL': line 2 has a character without "
        "a Shift JIS form\n"
        "1 line is ignored\n"
-       "a run stops with the error above\n",
+       "a run stops at the first error above\n",
        1},
       {"none found",
        {"-van"},

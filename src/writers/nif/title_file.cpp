@@ -153,8 +153,10 @@ void read_title_half(ByteSource& source, TitleHalf half, TitleTable& rows,
 Status read_title_file_half(FileSystem& files, const std::string& path, TitleHalf half,
                             TitleTable& rows, ControlFileNotes* notes) {
   Result<FoundFile> found = open_any_case(files, path);
-  if (!found)
+  if (!found) {
+    if (notes != nullptr) notes->path = path;  // the file that could not be read
     return reworded(found.error(), msg::cannot_read_control_file(path, found.error().message));
+  }
   if (!found->source) return {};  // no title file: the boards simply go without names
   if (notes != nullptr) notes->path = found->path;
   Result<std::string> text = read_control_text(*found->source, found->path, notes);
