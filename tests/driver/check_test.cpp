@@ -1,5 +1,5 @@
-// Tests of the editor --check names: where its command comes from, and the command line as a
-// run builds it, with words for the names and the line a run fills in.
+// Tests of --check over fakes: the editor it names (where its command comes from, the command line
+// as a run builds it, with words for the names and the line), and a file it cannot read.
 #include "driver/check.hpp"
 
 #include <gtest/gtest.h>
