@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "driver/check.hpp"
 #include "driver/command_line.hpp"
 #include "driver/control_file.hpp"
 #include "driver/dry_run.hpp"
@@ -237,6 +238,7 @@ int run(const std::vector<std::string>& args, Services& services, TextOut& outpu
     case CommandLineRequest::dry_run:
       return dry_run(std::vector<std::string>(args.begin() + 1, args.end()), services);
     case CommandLineRequest::check:
+      return check_control_files(std::vector<std::string>(args.begin() + 1, args.end()), services);
     case CommandLineRequest::run:
       break;
   }
