@@ -1,6 +1,8 @@
 // Finds and reads the viewer's control file.
 #include "driver/control_file.hpp"
 
+#include <algorithm>
+
 #include "io/control_text.hpp"
 #include "io/line_reader.hpp"
 #include "io/memory_source.hpp"
@@ -27,9 +29,49 @@ std::string value_after(std::string_view line, std::size_t key_size) {
   return name_from_control_file(cut_text(value, value.size()));
 }
 
+// The keys of replypad's in a file that is the viewer's.
+constexpr std::string_view kControlKeys[] = {"EDIT:", "EDITUTF8:", "WTITLE:", "WFILEB:"};
+
+// "WTITLE: 3": a window type that only blanks keep from counting.
+bool window_three_after_blanks(std::string_view value) {
+  const std::size_t word = value.find_first_not_of(" \t");
+  return word != 0 && word != std::string_view::npos && value[word] == '3';
+}
+
+// What the notes say of a piece that set nothing: one of replypad's keys that misses, or else a
+// line of the viewer's. `ours_before`: the piece before, of the same line, was one of the keys.
+LineNote unread_note(LineNote note, bool ours_before) {
+  const std::string_view text = note.text;
+  const std::size_t start = std::min(text.find_first_not_of(" \t"), text.size());
+  note.use = LineUse::ignored;
+  for (std::string_view known : kControlKeys) {
+    if (!starts_with_ignoring_case(text.substr(start), known)) continue;
+    note.key = known;
+    if (start > 0) {
+      note.fault = LineFault::indented_key;
+    } else if (!starts_with_bytes(text, known)) {
+      note.fault = LineFault::key_letter_case;
+    } else if (known == "WTITLE:" && window_three_after_blanks(text.substr(known.size()))) {
+      note.fault = LineFault::blank_after_colon;
+    } else {
+      break;  // as written: a WTITLE: or WFILEB: of another window of the viewer's
+    }
+    return note;
+  }
+  if (note.continued && ours_before) {
+    note.key = {};
+    note.fault = LineFault::rest_of_long_line;
+    return note;
+  }
+  note.key = {};
+  note.use = LineUse::other;
+  return note;
+}
+
 }  // namespace
 
-Result<std::unique_ptr<ByteSource>> find_control_file(Run& run, std::string_view name) {
+Result<std::unique_ptr<ByteSource>> find_control_file(Run& run, std::string_view name,
+                                                      std::vector<std::string>* looked_in) {
   RunState& state = run.state;
   state.control_dir.clear();
   state.control_path.clear();
@@ -49,6 +91,9 @@ Result<std::unique_ptr<ByteSource>> find_control_file(Run& run, std::string_view
   };
   // The names as they are spelt first, in every directory: listing a directory as large as
   // /usr/bin for another letter case costs more than the rest of the run.
+  if (looked_in != nullptr)
+    for (const std::string& directory : directories)
+      if (!directory.empty()) looked_in->push_back(directory_prefix(directory));
   for (const std::string& directory : directories) {
     if (directory.empty()) continue;
     const std::string prefix = directory_prefix(directory);
@@ -73,7 +118,7 @@ Result<std::unique_ptr<ByteSource>> find_control_file(Run& run, std::string_view
   return std::unique_ptr<ByteSource>();
 }
 
-Result<ControlSettings> parse_control_lines(ByteSource& source) {
+Result<ControlSettings> parse_control_lines(ByteSource& source, std::vector<LineNote>* notes) {
   // The title file counts only after the first WTITLE: for window type 3.
   enum class TitleState { waiting, window_three, taken };
 
@@ -87,10 +132,17 @@ Result<ControlSettings> parse_control_lines(ByteSource& source) {
 
   TitleState title = TitleState::waiting;
   LineReader reader(unmarked, LineMode::text);
+  LinePlaces places;
+  bool ours_before = false;
   std::string line;
   while (reader.read_line(line, kControlLineMax)) {
-    if (starts_with_bytes(line, "EDIT:")) settings.editor_command = value_after(line, 5);
+    std::string_view taken;  // the key this piece set
+    if (starts_with_bytes(line, "EDIT:")) {
+      settings.editor_command = value_after(line, 5);
+      taken = "EDIT:";
+    }
     if (starts_with_bytes(line, "EDITUTF8:")) {
+      taken = "EDITUTF8:";
       const std::string value = value_after(line, 9);
       if (equal_ignoring_case(value, "ON")) {
         settings.utf8_copy = Utf8Copy::on;
@@ -103,33 +155,61 @@ Result<ControlSettings> parse_control_lines(ByteSource& source) {
     if (title == TitleState::waiting && starts_with_bytes(line, "WTITLE:") && line.size() > 7 &&
         line[7] == '3') {
       title = TitleState::window_three;
+      taken = "WTITLE:";
     } else if (title == TitleState::window_three && starts_with_bytes(line, "WFILEB:")) {
       settings.title_file_path = value_after(line, 7);
       title = TitleState::taken;
+      taken = "WFILEB:";
     }
+    if (notes == nullptr) continue;
+    LineNote note = places.next(line);
+    note.shift_jis = false;  // commands and paths: bytes to the system
+    if (taken.empty()) {
+      note = unread_note(std::move(note), ours_before);
+    } else {
+      note.use = LineUse::setting;
+      note.key = taken;
+      // A key that a long line's rest begins with is not one the user wrote at a line's start.
+      if (note.continued) note.fault = LineFault::rest_of_long_line;
+    }
+    // A long line of the viewer's is the viewer's; the rest of one of replypad's keys is not.
+    ours_before = !note.key.empty() || note.fault == LineFault::rest_of_long_line;
+    notes->push_back(std::move(note));
   }
   return settings;
 }
 
-Status read_control_file(Run& run) {
+Status read_control_file(Run& run, ControlFileNotes* notes) {
   RunState& state = run.state;
   state.control_dir.clear();
+  if (notes != nullptr) notes->looked_in.push_back("");
+  // The notes name the file that could not be read, as the error does.
+  const auto unreadable = [notes](const std::string& path) {
+    if (notes != nullptr) notes->path = path;
+  };
   Result<FoundFile> found = open_any_case(run.services.files, std::string(kControlFileName));
-  if (!found)
+  if (!found) {
+    unreadable(std::string(kControlFileName));
     return reworded(found.error(),
                     msg::cannot_read_control_file(kControlFileName, found.error().message));
+  }
   state.control_path = found->source ? found->path : std::string(kControlFileName);
   if (!found->source) {
-    Result<std::unique_ptr<ByteSource>> along_path = find_control_file(run, kControlSearchName);
-    if (!along_path)
+    Result<std::unique_ptr<ByteSource>> along_path =
+        find_control_file(run, kControlSearchName, notes != nullptr ? &notes->looked_in : nullptr);
+    if (!along_path) {
+      unreadable(state.control_path);
       return reworded(along_path.error(), msg::cannot_read_control_file(
                                               state.control_path, along_path.error().message));
+    }
     found->source = std::move(*along_path);
   }
 
   ControlSettings settings;
   if (found->source) {
-    Result<ControlSettings> parsed = parse_control_lines(*found->source);
+    if (notes != nullptr) notes->path = state.control_path;
+    Result<ControlSettings> parsed =
+        parse_control_lines(*found->source, notes != nullptr ? &notes->lines : nullptr);
     if (!parsed)
       return reworded(parsed.error(),
                       msg::cannot_read_control_file(state.control_path, parsed.error().message));

@@ -229,7 +229,15 @@ void check_lines_for_the_host(Run& run) {
   const RunState& state = run.state;
   Result<std::unique_ptr<ByteSource>> source = run.services.files.open_for_reading(state.pad_path);
   if (!source) return;
-  const Result<LineFaults> faults = find_line_faults(**source, state.first_template_line);
+  // A file the editor left as the append did is checked from the template on: its earlier
+  // lines are as they were counted.
+  long source_line = 1;
+  if (run.pad_after_append && run.services.files.stamp(state.pad_path) == run.pad_after_append) {
+    if (!(*source)->skip(run.template_offset)) return;
+    source_line = state.first_template_line;
+  }
+  const Result<LineFaults> faults =
+      find_line_faults(**source, state.first_template_line, source_line);
   if (!faults || faults->empty()) return;
   run.notices.push_back(
       msg::lines_not_for_the_host(state.pad_path, listed(faults->utf8), listed(faults->lone_lf)));

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "driver/check.hpp"
 #include "driver/command_line.hpp"
 #include "driver/control_file.hpp"
 #include "driver/dry_run.hpp"
@@ -134,11 +135,17 @@ Result<TemplateOutcome> write_host_template(Run& run, const Host* host, ByteSour
 
 Status commit_template(Run& run) {
   if (!run.pad) return {};
+  const std::uint64_t template_offset = run.pad->template_offset();
   const Status written = run.pad->commit();
   run.pad.reset();
   if (!written)
     return reworded(written.error(),
                     msg::cannot_write_pad(run.state.pad_path, written.error().message));
+  // Only where an editor follows (its lines were counted for it).
+  if (run.state.first_template_line > 0) {
+    run.template_offset = template_offset;
+    run.pad_after_append = run.services.files.stamp(run.state.pad_path);
+  }
   return {};
 }
 
@@ -165,7 +172,13 @@ int template_run(const std::vector<std::string>& args, Services& services, Mode 
     if (*key != 'Y' && *key != 'y') return 0;
   }
 
-  if (const Status found = find_template_lines(run, host); !found) return fail(run, found.error());
+  // The lines are counted for the editor's line alone: a run that starts none costs the same
+  // whatever the size of the PAD file.
+  const bool editor_follows =
+      mode == Mode::append && !run.profile.batch_mode && !run.state.editor_command.empty();
+  if (editor_follows)
+    if (const Status found = find_template_lines(run, host); !found)
+      return fail(run, found.error());
   Result<std::unique_ptr<ByteSource>> article = open_article(run);
   if (!article) return fail(run, article.error());
 
@@ -225,6 +238,7 @@ int run(const std::vector<std::string>& args, Services& services, TextOut& outpu
     case CommandLineRequest::dry_run:
       return dry_run(std::vector<std::string>(args.begin() + 1, args.end()), services);
     case CommandLineRequest::check:
+      return check_control_files(std::vector<std::string>(args.begin() + 1, args.end()), services);
     case CommandLineRequest::run:
       break;
   }

@@ -40,8 +40,8 @@ Result<TemplateOutcome> write_host_template(Run& run, const Host* host, ByteSour
 // The template into the PAD file, whole, or the file as it was.
 Status commit_template(Run& run);
 
-// The whole run; returns the exit status. The usage text and the version go to `output`, error
-// lines to the services' standard error.
+// The whole run; returns the exit status. The usage text and the version go to `output`, what
+// --check and --dry-run show to the terminal, error lines to the services' standard error.
 int run(const std::vector<std::string>& args, Services& services, TextOut& output);
 
 }  // namespace replypad

@@ -7,6 +7,7 @@
 #include "io/memory_source.hpp"
 #include "platform/text_encoding.hpp"
 #include "texts/bytes.hpp"
+#include "texts/fields.hpp"
 
 namespace replypad {
 
@@ -64,7 +65,47 @@ std::size_t line_at(std::string_view bytes, std::size_t offset) {
   return 1 + static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n'));
 }
 
+// The note of the line of `bytes` that holds byte `offset`, the text from `begin` on, as it stands.
+LineNote note_of_line(std::string_view bytes, std::size_t begin, std::size_t offset,
+                      LineFault fault) {
+  const std::size_t lf = bytes.substr(0, offset).rfind('\n');
+  const std::size_t start = lf == std::string_view::npos ? begin : std::max(begin, lf + 1);
+  std::string_view text = bytes.substr(start);
+  text = without_line_end(text.substr(0, text.find('\n')));
+  LineNote note;
+  note.line = line_at(bytes, start);
+  note.text = std::string(text.substr(0, text.find('\0')));
+  note.shift_jis = false;
+  note.fault = fault;
+  return note;
+}
+
+// Each line of the UTF-8 text that has a character without a Shift JIS form: the run names only
+// the first, the check every one, so that they can all be put right at once.
+void note_lines_without_form(ControlFileNotes& notes, std::string_view bytes,
+                             const ControlEncodingChoice& choice) {
+  for (std::size_t at = choice.text_begin; at < choice.text_end;) {
+    const std::size_t end = std::min(bytes.find('\n', at), choice.text_end);
+    // A line of valid UTF-8 cut at a LF is valid UTF-8 still.
+    if (!utf8_to_cp932(bytes.substr(at, end - at)).converted)
+      notes.lines.push_back(
+          note_of_line(bytes, choice.text_begin, at, LineFault::no_shift_jis_form));
+    at = end + 1;
+  }
+}
+
 }  // namespace
+
+LineNote LinePlaces::next(std::string_view piece) {
+  LineNote note;
+  note.continued = open_;
+  if (!open_) ++line_;
+  note.line = line_;
+  open_ = piece.empty() || piece.back() != '\n';
+  if (!open_) piece.remove_suffix(1);
+  note.text = std::string(piece.substr(0, piece.find('\0')));
+  return note;
+}
 
 bool is_utf8(std::string_view text) {
   for (std::size_t at = 0; at < text.size();)
@@ -107,12 +148,16 @@ ControlEncodingChoice control_text_encoding(std::string_view bytes) {
   return as_bytes;
 }
 
-Result<std::string> control_text_from_bytes(std::string bytes) {
+Result<std::string> control_text_from_bytes(std::string bytes, ControlFileNotes* notes) {
   const ControlEncodingChoice choice = control_text_encoding(bytes);
+  if (notes != nullptr) notes->encoding = choice.encoding;
   switch (choice.encoding) {
     case ControlEncoding::shift_jis:
       return bytes;
     case ControlEncoding::broken_utf8:
+      if (notes != nullptr)
+        notes->lines.push_back(
+            note_of_line(bytes, choice.text_begin, choice.broken_at, LineFault::not_utf8));
       return Error::failure(msg::line_not_utf8(line_at(bytes, choice.broken_at)));
     case ControlEncoding::utf8:
       break;
@@ -120,16 +165,19 @@ Result<std::string> control_text_from_bytes(std::string bytes) {
   const std::string_view text =
       std::string_view(bytes).substr(choice.text_begin, choice.text_end - choice.text_begin);
   Utf8ToCp932 converted = utf8_to_cp932(text);
-  if (!converted.converted)
+  if (!converted.converted) {
+    if (notes != nullptr) note_lines_without_form(*notes, bytes, choice);
     return Error::failure(
         msg::line_without_shift_jis_form(line_at(bytes, choice.text_begin + converted.failed_at)));
+  }
   return std::move(converted.cp932);
 }
 
-Result<std::string> read_control_text(ByteSource& source, std::string_view path) {
+Result<std::string> read_control_text(ByteSource& source, std::string_view path,
+                                      ControlFileNotes* notes) {
   // A file read only in part would run with settings the user never wrote.
   Result<std::string> bytes = read_whole(source);
-  if (bytes) bytes = control_text_from_bytes(std::move(*bytes));
+  if (bytes) bytes = control_text_from_bytes(std::move(*bytes), notes);
   if (!bytes)
     return reworded(bytes.error(), msg::cannot_read_control_file(path, bytes.error().message));
   return bytes;

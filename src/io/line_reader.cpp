@@ -16,11 +16,17 @@ const char* find_byte(const char* from, std::size_t size, char byte) {
 }  // namespace
 
 LineReader::LineReader(ByteSource& source, LineMode mode, std::size_t buffer_bytes)
-    : source_(source),
-      mode_(mode),
-      // Not zeroed: pages the reads never reach are never touched.
-      buffer_(new char[std::max<std::size_t>(buffer_bytes, 1)]),
-      capacity_(std::max<std::size_t>(buffer_bytes, 1)) {}
+    : source_(source), mode_(mode), capacity_(std::max<std::size_t>(buffer_bytes, 1)) {
+  // A file of known size is read as large as it was opened: a small one in one read into a
+  // small buffer, with no read for its end. (A size of 0 may be a kernel's file that has text.)
+  if (const std::optional<std::uint64_t> size = source.size_at_open(); size && *size > 0) {
+    left_ = *size;
+    if (*size < capacity_)
+      capacity_ = std::min(capacity_, std::max<std::size_t>(*size + 1, kSmallBuffer));
+  }
+  // Not zeroed: pages the reads never reach are never touched.
+  buffer_.reset(new char[capacity_]);
+}
 
 bool LineReader::line_at_hand(std::size_t max_bytes, std::size_t& length, std::size_t& taken) {
   char* const start = buffer_.get() + begin_;
@@ -93,7 +99,9 @@ bool LineReader::fill(std::size_t max_bytes) {
     buffer_ = std::move(larger);
     capacity_ = max_bytes + 2;
   }
-  Result<std::size_t> n = source_.read(buffer_.get() + end_, capacity_ - end_);
+  std::size_t wanted = capacity_ - end_;
+  if (left_ && *left_ < wanted) wanted = static_cast<std::size_t>(*left_);
+  Result<std::size_t> n = source_.read(buffer_.get() + end_, wanted);
   if (!n) {
     // A read that failed ends the file here; status() tells why.
     status_ = n.error();
@@ -102,6 +110,10 @@ bool LineReader::fill(std::size_t max_bytes) {
   }
   if (*n == 0) at_end_ = true;
   end_ += *n;
+  if (left_) {
+    *left_ -= std::min<std::uint64_t>(*left_, *n);
+    if (*left_ == 0) at_end_ = true;
+  }
   return true;
 }
 

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,6 +19,8 @@ enum class LineMode {
 class LineReader {
  public:
   static constexpr std::size_t kDefaultBuffer = 64 * 1024;
+  // The least buffer for a file of known size: heap memory, with no mapping of its own.
+  static constexpr std::size_t kSmallBuffer = 4 * 1024;
 
   // `buffer_bytes`: how much one read of the source asks for.
   LineReader(ByteSource& source, LineMode mode, std::size_t buffer_bytes = kDefaultBuffer);
@@ -53,6 +56,7 @@ class LineReader {
   std::unique_ptr<char[]> buffer_;
   std::size_t capacity_;
   std::size_t begin_ = 0, end_ = 0;
+  std::optional<std::uint64_t> left_;  // what a file of known size still holds
   bool at_end_ = false;
   Status status_;
 };

@@ -16,6 +16,7 @@ class MemorySource : public ByteSource {
  public:
   explicit MemorySource(std::string bytes) : bytes_(std::move(bytes)) {}
   Result<std::size_t> read(char* buffer, std::size_t capacity) override;
+  std::optional<std::uint64_t> size_at_open() const override { return bytes_.size(); }
 
  private:
   std::string bytes_;

@@ -275,9 +275,11 @@ Status check_pad_file(FileSystem& files, Clock& clock, const std::string& path,
   if (!found_names) return found_names.error();
   const PadNames& names = *found_names;
 
+  bool journal_missing = false;  // then only its directory needs asking below
   if (*kind == PathKind::missing) {
     const Result<FoundJournal> found = read_journal(files, names, {});
     if (!found) return found.error();
+    journal_missing = found->none;
     if (!found->none) {
       // A run makes its PAD file before its journal: a file there now is that run's, whose lock
       // the take-back below waits for.
@@ -298,7 +300,8 @@ Status check_pad_file(FileSystem& files, Clock& clock, const std::string& path,
   }
   if (*kind == PathKind::regular) {
     const Result<PathKind> journal_kind = files.path_kind(names.journal);
-    if (!journal_kind || *journal_kind != PathKind::missing) {
+    journal_missing = journal_kind && *journal_kind == PathKind::missing;
+    if (!journal_missing) {
       // Only a journal needs the lock; without one the file is left alone until the append.
       Result<OpenedPad> opened = files.open_pad(path, PadOpen::existing);
       if (!opened) return opened.error();
@@ -313,7 +316,9 @@ Status check_pad_file(FileSystem& files, Clock& clock, const std::string& path,
     }
   }
   // Told now, not after the append: without a journal a run that dies leaves a torn template.
-  if (const Status room = files.check_read_write(names.journal); !room && room.error().denied())
+  const Status room = journal_missing ? files.check_can_create(names.journal)
+                                      : files.check_read_write(names.journal);
+  if (!room && room.error().denied())
     notices.push_back(msg::appending_without_journal(names.journal_shown, room.error().message));
   return {};
 }
@@ -464,8 +469,9 @@ void PadFile::write_and_flush(std::string_view bytes) {
   if (!status_ || closed_ || bytes.empty()) return;
   if (!buffer_) {
     // Not zeroed: a short template touches only the pages it fills.
-    buffer_.reset(new char[kBufferBytes]);
-    flush_at_ = kBufferBytes - static_cast<std::size_t>(append_at_ % kPageBytes);
+    capacity_ = kFirstBufferBytes;
+    buffer_.reset(new char[capacity_]);
+    flush_at_ = capacity_ - static_cast<std::size_t>(append_at_ % kPageBytes);
     // The template's first bytes bring the line end the file's last line lacks.
     if (!lead_in_.empty()) std::memcpy(buffer_.get(), lead_in_.data(), lead_in_.size());
     buffered_ = lead_in_.size();
@@ -481,7 +487,12 @@ void PadFile::write_and_flush(std::string_view bytes) {
         room_ = 0;
         return;
       }
-      flush_at_ = kBufferBytes;
+      if (capacity_ < kBufferBytes) {
+        // A long template: the rest in large buffers.
+        capacity_ = kBufferBytes;
+        buffer_.reset(new char[capacity_]);
+      }
+      flush_at_ = capacity_;
     }
   }
   room_ = flush_at_ - buffered_;

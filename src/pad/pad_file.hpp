@@ -61,8 +61,10 @@ Result<Rewritten> rewrite_pad_file(FileSystem& files, Clock& clock, const std::s
 
 class PadFile {
  public:
-  // Bytes gathered before a write to the file.
-  static constexpr std::size_t kBufferBytes = 1024 * 1024;
+  // Bytes gathered before a write to the file: first a few pages, which a short template (the
+  // most of them) fills without a large mapping, then half a megabyte at a time.
+  static constexpr std::size_t kFirstBufferBytes = 16 * 1024;
+  static constexpr std::size_t kBufferBytes = 512 * 1024;
 
   // Opens `path` (creating it when it does not exist, never truncating it), waits for the
   // exclusive lock, takes back what a journal beside it says an earlier run left, writes the
@@ -107,6 +109,10 @@ class PadFile {
   // when that could not be finished.
   Status roll_back();
 
+  // Where the template's first line begins in the file: after the line end that a last line
+  // without one is given.
+  std::uint64_t template_offset() const { return append_at_ + lead_in_.size(); }
+
  private:
   PadFile(FileSystem& files, PadNames names, std::unique_ptr<RandomAccessFile> file,
           Created created, std::uint64_t former_size, std::uint64_t append_at, bool journaled,
@@ -129,6 +135,7 @@ class PadFile {
   std::unique_ptr<char[]> buffer_;  // made at the first write
   std::size_t buffered_ = 0;
   std::size_t flush_at_ = 0;  // the first flush ends on a page boundary of the file
+  std::size_t capacity_ = 0;  // the buffer's size
   std::size_t room_ = 0;      // what write() may still take without a flush; 0 once it takes none
   Status status_;
   bool closed_ = false;

@@ -7,12 +7,13 @@
 
 #include "io/control_text.hpp"
 #include "texts/bytes.hpp"
+#include "texts/line_count.hpp"
 
 namespace replypad {
 
 namespace {
 
-constexpr std::size_t kCountRead = 256 * 1024;
+constexpr std::size_t kCountRead = 64 * 1024;
 
 }  // namespace
 
@@ -28,24 +29,22 @@ Result<long> count_pad_lines(FileSystem& files, const std::string& path) {
     if (!n) return n.error();
     if (*n == 0) break;
     // A Ctrl-Z ends the text, as every reader of the file takes it.
-    const void* z = std::memchr(buffer.get(), kCtrlZ, *n);
-    const std::size_t text =
-        z != nullptr ? static_cast<std::size_t>(static_cast<const char*>(z) - buffer.get()) : *n;
-    lines += static_cast<long>(std::count(buffer.get(), buffer.get() + text, '\n'));
-    if (text > 0) last = buffer[text - 1];
-    if (z != nullptr) break;
+    const LineEnds ends = count_line_ends(std::string_view(buffer.get(), *n));
+    lines += static_cast<long>(ends.count);
+    if (ends.text > 0) last = buffer[ends.text - 1];
+    if (ends.ctrl_z) break;
   }
   // A last line without its line end is a line too; the template starts after it.
   if (last != '\n') ++lines;
   return lines;
 }
 
-Result<LineFaults> find_line_faults(ByteSource& source, long first_line) {
+Result<LineFaults> find_line_faults(ByteSource& source, long first_line, long source_line) {
   // A line longer than this is judged by its start: a template's lines are short.
   constexpr std::size_t kLineKept = 64 * 1024;
   const std::unique_ptr<char[]> buffer(new char[kCountRead]);
   LineFaults faults;
-  long line = 1;
+  long line = source_line;
   std::string text;  // the line read so far, from the first line checked on
   char last = '\0';  // its last byte, also when it was too long to keep whole
   auto judge = [&](bool ended_by_lf) {
@@ -63,6 +62,14 @@ Result<LineFaults> find_line_faults(ByteSource& source, long first_line) {
     const std::size_t z = chunk.find(kCtrlZ);
     const bool ends = *n == 0 || z != std::string_view::npos;
     chunk = chunk.substr(0, z);
+    // Whole reads of the user's earlier lines are only counted, at memory speed.
+    if (line < first_line) {
+      const auto in_chunk = static_cast<long>(count_line_ends(chunk).count);
+      if (line + in_chunk < first_line) {
+        line += in_chunk;
+        chunk = {};
+      }
+    }
     while (!chunk.empty()) {
       const std::size_t lf = chunk.find('\n');
       if (line < first_line) {

@@ -26,6 +26,7 @@ struct LineFaults {
 // The faults of the lines from `first_line` to the end of the text (a Ctrl-Z ends it). A line
 // counts as UTF-8 text when all of it is valid UTF-8 and it holds kana, kanji or a full-width
 // form: Shift JIS is valid UTF-8 by chance now and then ("ﾃｽ" is "ý"), but hardly ever so.
-Result<LineFaults> find_line_faults(ByteSource& source, long first_line);
+// `source_line`: the number of the line `source` starts with, where it starts inside the file.
+Result<LineFaults> find_line_faults(ByteSource& source, long first_line, long source_line = 1);
 
 }  // namespace replypad

@@ -1,7 +1,21 @@
 // Platform-neutral file helpers over the FileSystem services.
 #include "platform/files.hpp"
 
+#include <algorithm>
+
 namespace replypad {
+
+Status ByteSource::skip(std::uint64_t count) {
+  char discard[4096];
+  while (count > 0) {
+    const Result<std::size_t> n =
+        read(discard, static_cast<std::size_t>(std::min<std::uint64_t>(count, sizeof discard)));
+    if (!n) return n.error();
+    if (*n == 0) return {};  // the end comes first: nothing more to pass over
+    count -= *n;
+  }
+  return {};
+}
 
 Result<FoundFile> open_if_there(FileSystem& files, const std::string& path) {
   Result<std::unique_ptr<ByteSource>> source = files.open_regular_file(path);

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +19,20 @@ class ByteSource {
   virtual ~ByteSource() = default;
   // The number of bytes read into `buffer`, 0 at the end of the file.
   virtual Result<std::size_t> read(char* buffer, std::size_t capacity) = 0;
+  // A regular file's size when it was opened, so that a small file is read in one call with no
+  // second one for its end; none where it is not known (a pipe, a device).
+  virtual std::optional<std::uint64_t> size_at_open() const { return std::nullopt; }
+  // Passes over the next `count` bytes, as reading them would; a file seeks.
+  virtual Status skip(std::uint64_t count);
+};
+
+// What tells whether a file has changed between two looks at it: which file, its size, and when
+// it was last written.
+struct FileStamp {
+  std::string file;
+  std::uint64_t size = 0;
+  std::int64_t written_ns = 0;
+  bool operator==(const FileStamp&) const = default;
 };
 
 // An open PAD file under an exclusive lock; the lock goes with the object.
@@ -91,6 +106,8 @@ class FileSystem {
   // holds without sharing, a symbolic link to nothing, or a missing or read-only directory is an
   // error.
   virtual Status check_read_write(const std::string& path) = 0;
+  // Whether a file could be made at `path`, known to name none: its directory's permissions.
+  virtual Status check_can_create(const std::string& path) { return check_read_write(path); }
   // Creates a new file holding `bytes`, private to the user, and flushes it to disk; fails when
   // the name exists.
   virtual Status create_file(const std::string& path, std::string_view bytes) = 0;
@@ -103,6 +120,12 @@ class FileSystem {
   virtual Status remove_file(const std::string& path) = 0;
   // True when both paths name one existing file (links and other spellings included).
   virtual bool same_file(const std::string& first, const std::string& second) = 0;
+  // The stamp of the file `path` names; none where it cannot be told, so that a caller takes
+  // the file as changed.
+  virtual std::optional<FileStamp> stamp(const std::string& path) {
+    (void)path;
+    return std::nullopt;
+  }
 };
 
 // A file found by `path`, or failing that by the same name in another letter case, and the path

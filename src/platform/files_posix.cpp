@@ -21,6 +21,7 @@
 #include "platform/interrupts.hpp"
 #include "platform/posix_calls.hpp"
 #include "platform/system.hpp"
+#include "platform/text_encoding.hpp"
 #include "texts/bytes.hpp"
 
 namespace replypad {
@@ -37,9 +38,9 @@ const PosixCalls kRealCalls{
     .lstat = [](const char* path, struct stat* info) { return ::lstat(path, info); },
     .faccessat = ::faccessat,
     .ftruncate = ::ftruncate,
+    .lseek = ::lseek,
     .fsync = ::fsync,
     .flock = ::flock,
-    .fcntl = [](int fd, int command, int argument) { return ::fcntl(fd, command, argument); },
     .close = ::close,
     .unlink = ::unlink,
     .opendir = ::opendir,
@@ -56,7 +57,7 @@ Error from_errno(int error) {
   if (error == EACCES || error == EPERM || error == EROFS) kind = ErrorKind::denied;
   if (error == ENOENT || error == ENOTDIR) kind = ErrorKind::missing;
   if (error == EEXIST) kind = ErrorKind::exists;
-  return {kind, msg::system(std::strerror(error))};
+  return {kind, msg::system(error_words(error))};
 }
 
 Error interrupted() { return {ErrorKind::interrupted, msg::interrupted()}; }
@@ -102,7 +103,8 @@ constexpr int kInterruptCheckMs = 200;
 class FdSource : public ByteSource {
  public:
   // `waits`: a pipe or a device may keep a read waiting; a regular file never does.
-  FdSource(int fd, bool waits) : fd_(fd), waits_(waits) {}
+  FdSource(int fd, bool waits, std::optional<std::uint64_t> size = std::nullopt)
+      : fd_(fd), waits_(waits), size_(size) {}
   ~FdSource() override { close_fd(fd_); }
   FdSource(const FdSource&) = delete;
   FdSource& operator=(const FdSource&) = delete;
@@ -124,9 +126,18 @@ class FdSource : public ByteSource {
     }
   }
 
+  std::optional<std::uint64_t> size_at_open() const override { return size_; }
+
+  Status skip(std::uint64_t count) override {
+    if (waits_) return ByteSource::skip(count);
+    if (posix_calls().lseek(fd_, static_cast<off_t>(count), SEEK_CUR) < 0) return from_errno(errno);
+    return {};
+  }
+
  private:
   int fd_;
   bool waits_;
+  std::optional<std::uint64_t> size_;
 };
 
 // Writes at least this long are large parts of a long template.
@@ -212,9 +223,7 @@ class FdPad : public RandomAccessFile {
 // What tells the file open as `fd` from every other, also from one that later takes its inode:
 // its file system (the fsid, which a restart keeps, unlike the device number), its inode and its
 // birth time where the file system keeps one.
-Result<std::string> identity_of(int fd) {
-  struct stat held {};
-  if (stat_fd(fd, held) != 0) return from_errno(errno);
+Result<std::string> identity_of(int fd, const struct stat& held) {
   struct statfs system {};
   if (retrying([&] { return posix_calls().fstatfs(fd, &system); }) != 0) return from_errno(errno);
   int fsid[2];
@@ -288,7 +297,10 @@ class SystemFileSystem : public FileSystem {
       close_fd(fd);
       return error;
     }
-    return std::unique_ptr<ByteSource>(std::make_unique<FdSource>(fd, !S_ISREG(info.st_mode)));
+    if (!S_ISREG(info.st_mode))
+      return std::unique_ptr<ByteSource>(std::make_unique<FdSource>(fd, true));
+    return std::unique_ptr<ByteSource>(
+        std::make_unique<FdSource>(fd, false, static_cast<std::uint64_t>(info.st_size)));
   }
 
   Result<OpenedPad> open_pad(const std::string& path, PadOpen how) override {
@@ -305,11 +317,8 @@ class SystemFileSystem : public FileSystem {
       struct stat held {};
       if (stat_fd(fd, held) != 0) return fail(from_errno(errno));
       if (!S_ISREG(held.st_mode)) return fail(Error::failure(msg::not_regular_file()));
-      // Flags that could not be read must not be written back: -1 would switch on O_APPEND.
-      const int flags = retrying([&] { return posix_calls().fcntl(fd, F_GETFL, 0); });
-      if (flags < 0 ||
-          retrying([&] { return posix_calls().fcntl(fd, F_SETFL, flags & ~O_NONBLOCK); }) < 0)
-        return fail(from_errno(errno));
+      // O_NONBLOCK, which kept the open from waiting on a FIFO, stays: it changes nothing for
+      // a regular file's reads, writes and lock (open(2)).
       while (posix_calls().flock(fd, LOCK_EX) != 0) {
         if (errno == EINTR && !caught_interrupt()) continue;
         return fail(errno == EINTR ? interrupted() : from_errno(errno));
@@ -321,7 +330,7 @@ class SystemFileSystem : public FileSystem {
         if (named.st_dev == held.st_dev && named.st_ino == held.st_ino) {
           // The inode alone: a device number may change when the machine restarts after a
           // crash. Taken once, as the file was locked: it cannot change while it is open.
-          const Result<std::string> identity = identity_of(fd);
+          const Result<std::string> identity = identity_of(fd, held);
           if (!identity) return fail(identity.error());
           return OpenedPad{std::make_unique<FdPad>(fd, *identity), created};
         }
@@ -330,6 +339,15 @@ class SystemFileSystem : public FileSystem {
       }
       close_fd(fd);
     }
+  }
+
+  std::optional<FileStamp> stamp(const std::string& path) override {
+    struct stat info {};
+    if (stat_path(path, info) != 0) return std::nullopt;
+    return FileStamp{
+        std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino),
+        static_cast<std::uint64_t>(info.st_size),
+        static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec};
   }
 
   bool same_file(const std::string& first, const std::string& second) override {
@@ -355,16 +373,20 @@ class SystemFileSystem : public FileSystem {
   }
 
   Status check_read_write(const std::string& path) override {
-    // O_NONBLOCK: a FIFO with no reader must not keep the question waiting.
-    const int fd = open_path(path.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd >= 0) {
-      close_fd(fd);
+    // Asked of the file's permissions, the file system's (EROFS) and an immutable file's flag
+    // (EPERM) without opening it; what only an open would tell, the append's open tells.
+    if (retrying([&] {
+          return posix_calls().faccessat(AT_FDCWD, path.c_str(), R_OK | W_OK, AT_EACCESS);
+        }) == 0)
       return {};
-    }
     if (errno != ENOENT) return from_errno(errno);
     struct stat named {};
     if (lstat_path(path, named) == 0) return Error::failure(msg::link_to_nothing());
-    // None yet: its directory must be there and take a new name.
+    return check_can_create(path);
+  }
+
+  Status check_can_create(const std::string& path) override {
+    // Its directory must be there and take a new name.
     const std::string directory = directory_of(path);
     const char* where = directory.empty() ? "." : directory.c_str();
     if (retrying(
@@ -387,7 +409,8 @@ class SystemFileSystem : public FileSystem {
       close_fd(fd);
       return S_ISDIR(info.st_mode) ? from_errno(EISDIR) : Error::failure(msg::not_regular_file());
     }
-    return std::unique_ptr<ByteSource>(std::make_unique<FdSource>(fd, false));
+    return std::unique_ptr<ByteSource>(
+        std::make_unique<FdSource>(fd, false, static_cast<std::uint64_t>(info.st_size)));
   }
 
   Result<std::string> canonical_path(const std::string& path) override {

@@ -246,6 +246,14 @@ Status wait_for_lock(HANDLE handle) {
 class HandleSource : public ByteSource {
  public:
   HandleSource(HANDLE handle, bool pipe) : handle_(handle), pipe_(pipe) {}
+
+  Status skip(std::uint64_t count) override {
+    if (pipe_) return ByteSource::skip(count);
+    LARGE_INTEGER distance{};
+    distance.QuadPart = static_cast<LONGLONG>(count);
+    if (!SetFilePointerEx(handle_, distance, nullptr, FILE_CURRENT)) return last_error();
+    return {};
+  }
   ~HandleSource() override { CloseHandle(handle_); }
   HandleSource(const HandleSource&) = delete;
   HandleSource& operator=(const HandleSource&) = delete;
@@ -756,6 +764,22 @@ class SystemFileSystem : public FileSystem {
       }
       release();
     }
+  }
+
+  std::optional<FileStamp> stamp(const std::string& path) override {
+    DWORD error = 0;
+    const HANDLE handle = open_path(path, 0, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, error);
+    if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
+    BY_HANDLE_FILE_INFORMATION info{};
+    const bool known = GetFileInformationByHandle(handle, &info);
+    CloseHandle(handle);
+    if (!known) return std::nullopt;
+    const std::uint64_t index = (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow;
+    const std::uint64_t written = (std::uint64_t{info.ftLastWriteTime.dwHighDateTime} << 32) |
+                                  info.ftLastWriteTime.dwLowDateTime;
+    return FileStamp{std::to_string(info.dwVolumeSerialNumber) + ":" + std::to_string(index),
+                     (std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow,
+                     static_cast<std::int64_t>(written) * 100};
   }
 
   bool same_file(const std::string& first, const std::string& second) override {

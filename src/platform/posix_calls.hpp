@@ -23,9 +23,9 @@ struct PosixCalls {
   int (*lstat)(const char* path, struct stat* info);
   int (*faccessat)(int directory, const char* path, int mode, int flags);
   int (*ftruncate)(int fd, off_t length);
+  off_t (*lseek)(int fd, off_t offset, int whence);
   int (*fsync)(int fd);
   int (*flock)(int fd, int operation);
-  int (*fcntl)(int fd, int command, int argument);
   int (*close)(int fd);
   int (*unlink)(const char* path);
   DIR* (*opendir)(const char* path);

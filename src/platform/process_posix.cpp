@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/system.hpp"
+#include "platform/text_encoding.hpp"
 
 namespace replypad {
 
@@ -69,13 +70,13 @@ class SystemProcessRunner : public ProcessRunner {
     ::sigaction(SIGINT, &old_int, nullptr);
     ::sigaction(SIGQUIT, &old_quit, nullptr);
     if (got == static_cast<ssize_t>(sizeof exec_error))
-      return Error::failure(msg::cannot_start(kShell, msg::system(std::strerror(exec_error))));
+      return Error::failure(msg::cannot_start(kShell, msg::system(error_words(exec_error))));
     if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
     return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
   }
 
  private:
-  static Error from_errno(int error) { return Error::failure(msg::system(std::strerror(error))); }
+  static Error from_errno(int error) { return Error::failure(msg::system(error_words(error))); }
 };
 
 }  // namespace

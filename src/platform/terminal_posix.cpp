@@ -151,7 +151,7 @@ KeyRead first_key(int byte) {
   KeyRead result;
   if (byte == kReadFailed) {
     result.kind = KeyRead::Kind::failed;
-    result.bytes = std::strerror(errno);
+    result.bytes = error_words(errno);
     return result;
   }
   result.bytes.push_back(static_cast<char>(byte < 0 ? kKeyEscape : byte));
@@ -201,8 +201,9 @@ TerminalTraits read_traits(Environment& environment) {
 
 class SystemTerminal : public Terminal {
  public:
-  explicit SystemTerminal(Environment& environment) : traits_(read_traits(environment)) {
-    if (::isatty(kStdin) == 1 || traits_.interactive) install_terminal_signals();
+  explicit SystemTerminal(Environment& environment)
+      : traits_(read_traits(environment)), keys_from_terminal_(::isatty(kStdin) == 1) {
+    if (keys_from_terminal_ || traits_.interactive) install_terminal_signals();
     convert_ = traits_.interactive && !is_shift_jis_charset(traits_.charset);
   }
 
@@ -223,10 +224,8 @@ class SystemTerminal : public Terminal {
   KeyRead read_key(KeyEncoding encoding) override {
     KeyRead result;
     struct termios modes;
-    if (::tcgetattr(kStdin, &modes) != 0) {
-      // Not a terminal: one byte a key.
-      return first_key(read_byte(-1));
-    }
+    // Not a terminal (asked once: a pipe stays one): one byte a key.
+    if (!keys_from_terminal_ || ::tcgetattr(kStdin, &modes) != 0) return first_key(read_byte(-1));
     g_saved_modes = modes;
     modes.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
     modes.c_iflag &= static_cast<tcflag_t>(~ICRNL);  // Enter reads as CR, byte 13
@@ -305,6 +304,7 @@ class SystemTerminal : public Terminal {
   }
 
   TerminalTraits traits_;
+  bool keys_from_terminal_;
   bool convert_ = false;
 };
 

@@ -33,6 +33,11 @@ struct Utf8ToCp932 {
 // texts reach a console as UTF-16.
 std::string use_user_locale();
 
+#ifndef _WIN32
+// The C library's words for `error` (strerror), in the language use_user_locale() took.
+std::string error_words(int error);
+#endif
+
 // `utf8` in the character set `charset`, a character without a form there shown as "?"; nothing
 // when the character set is not known.
 std::optional<std::string> utf8_to_charset(std::string_view utf8, const std::string& charset);

@@ -1,11 +1,13 @@
 // Character-set conversions with the C library's iconv.
 #include <iconv.h>
 #include <langinfo.h>
-
-#include <clocale>
+#include <locale.h>
+#include <string.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <clocale>
+#include <cstring>
 
 #include "platform/text_encoding.hpp"
 #include "texts/bytes.hpp"
@@ -116,10 +118,22 @@ std::optional<std::string> cp932_to_charset(std::string_view cp932, const std::s
   return shown;
 }
 
+namespace {
+// The user's locale, for the system's words alone: the program itself keeps the "C" rules, so
+// that no byte of a Shift JIS text is taken for a letter of another alphabet.
+locale_t g_user_locale = static_cast<locale_t>(0);
+}  // namespace
+
 std::string use_user_locale() {
-  std::setlocale(LC_CTYPE, "");
-  std::setlocale(LC_MESSAGES, "");
-  return ::nl_langinfo(CODESET);
+  if (g_user_locale == static_cast<locale_t>(0))
+    g_user_locale = ::newlocale(LC_CTYPE_MASK | LC_MESSAGES_MASK, "", static_cast<locale_t>(0));
+  if (g_user_locale == static_cast<locale_t>(0)) return ::nl_langinfo(CODESET);
+  return ::nl_langinfo_l(CODESET, g_user_locale);
+}
+
+std::string error_words(int error) {
+  if (g_user_locale == static_cast<locale_t>(0)) return std::strerror(error);
+  return ::strerror_l(error, g_user_locale);
 }
 
 std::optional<std::string> utf8_to_charset(std::string_view utf8, const std::string& charset) {

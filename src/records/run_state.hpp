@@ -34,6 +34,7 @@ struct RunState {
   std::string title_file_path;
   long first_template_line = 0;  // the PAD file's line where the template begins
   long editor_line = 0;
+
   bool operator==(const RunState&) const = default;
 };
 

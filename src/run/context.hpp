@@ -1,7 +1,9 @@
 // The context that every step of a run receives: the records, the open files and the services.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "console/console.hpp"
 #include "io/line_reader.hpp"
@@ -39,6 +41,10 @@ struct Run {
   std::unique_ptr<PadFile> pad;        // opened by the writer once a key was accepted
   PadNotices notices;                  // what the PAD layer has to tell besides, for standard error
   PadNotices told;                     // the notices told so far, each once
+  // Where the template begins in bytes, and the PAD file as the append left it: a file the
+  // editor did not change is checked from there, not read again from its first byte.
+  std::uint64_t template_offset = 0;
+  std::optional<FileStamp> pad_after_append;
 };
 
 }  // namespace replypad

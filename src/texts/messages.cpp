@@ -349,6 +349,156 @@ Message dry_run_left_journal(std::string_view pad_path) {
                           "--recover), and the template above is shown as if it were not there"),
                        {name(pad_path)});
 }
+Message check_usage_line(std::string_view switches) {
+  return Message::form(N_("usage: replypad --check [{1}] [-c<profile>]\n"), {name(switches)});
+}
+Message check_takes_only(std::string_view argument) {
+  return Message::form(N_("--check takes a host switch and -c<profile> only, not '{1}'"),
+                       {name(argument)});
+}
+Message check_control_file(std::string_view path) {
+  return Message::form(N_("QK.CTL: {1}"), {name(path)});
+}
+Message check_no_control_file() {
+  return Message::form(N_("QK.CTL: none found, in any letter case; looked in:"));
+}
+Message check_profile(std::string_view profile_name, std::string_view path) {
+  return Message::form(N_("host profile {1}.CTL: {2}"), {name(profile_name), name(path)});
+}
+Message check_no_profile(std::string_view profile_name) {
+  return Message::form(
+      N_("host profile {1}.CTL: none found, in any letter case (a run takes the default "
+         "settings); looked in:"),
+      {name(profile_name)});
+}
+Message check_no_profile_named() {
+  return Message::form(
+      N_("host profile: none, as neither a host switch nor -c<profile> names one"));
+}
+Message check_looked_in_current(std::string_view directory) {
+  return Message::form(N_("the current directory, {1}"), {name(directory)});
+}
+Message check_line(std::string_view file, std::size_t line, const Message& text) {
+  return Message::form(N_("{1}:{2}: {3}"), {name(file), name(std::to_string(line)), text});
+}
+Message check_section_line(std::string_view file, std::size_t line, std::string_view section,
+                           std::size_t number, const Message& text) {
+  return Message::form(
+      N_("{1}:{2}: {3} line {4}: {5}"),
+      {name(file), name(std::to_string(line)), name(section), name(std::to_string(number)), text});
+}
+Message check_title_row(std::string_view file, std::size_t line, std::string_view block,
+                        std::size_t number, const Message& text) {
+  return Message::form(
+      N_("{1}:{2}: {3} row {4}: {5}"),
+      {name(file), name(std::to_string(line)), name(block), name(std::to_string(number)), text});
+}
+Message check_unknown_key() {
+  return Message::form(N_("ignored: no such key (a line that begins with a blank is a comment)"));
+}
+Message check_key_letter_case(std::string_view key) {
+  return Message::form(N_("ignored: the key is {1}, in capitals"), {name(key)});
+}
+Message check_blank_after_colon(std::string_view key) {
+  return Message::form(N_("ignored: no blank may stand between {1} and its value"), {name(key)});
+}
+Message check_indented_key(std::string_view key) {
+  return Message::form(N_("ignored: {1} counts only at the start of a line"), {name(key)});
+}
+Message check_only_switches_on(std::string_view key) {
+  return Message::form(N_("ignored: {1} only switches on, with ON; another value changes nothing"),
+                       {name(key)});
+}
+Message check_rest_ignored(std::size_t max_bytes) {
+  return Message::form(
+      N_("ignored: the rest of a line longer than {1} bytes, read as a line of its own"),
+      {name(std::to_string(max_bytes))});
+}
+Message check_rest_sets(std::size_t max_bytes, std::string_view key) {
+  return Message::form(
+      N_("the rest of a line longer than {1} bytes, read as a line of its own: it sets {2}"),
+      {name(std::to_string(max_bytes)), name(key)});
+}
+Message check_rest_stored(std::size_t max_bytes, std::string_view section, std::size_t number) {
+  return Message::form(
+      N_("the rest of a line longer than {1} bytes, read as a line of its own: it "
+         "is kept as {2} line {3}"),
+      {name(std::to_string(max_bytes)), name(section), name(std::to_string(number))});
+}
+Message check_rest_opens(std::size_t max_bytes, std::string_view section) {
+  return Message::form(N_("the rest of a line longer than {1} bytes, read as a line of its own: it "
+                          "opens the {2} section"),
+                       {name(std::to_string(max_bytes)), name(section)});
+}
+Message check_rest_title_row(std::size_t max_bytes, std::string_view block, std::size_t number) {
+  return Message::form(
+      N_("the rest of a line longer than {1} bytes, read as a line of its own: it "
+         "is kept as {2} row {3}"),
+      {name(std::to_string(max_bytes)), name(block), name(std::to_string(number))});
+}
+Message check_section_full(std::string_view section, std::size_t lines) {
+  return Message::form(
+      N_("ignored: the {1} section keeps {2} lines, up to the empty line that ends it"),
+      {name(section), name(std::to_string(lines))});
+}
+Message check_no_shift_jis_form() {
+  return Message::form(N_("a character of this line has no Shift JIS form"));
+}
+Message check_not_utf8() {
+  return Message::form(N_("not valid UTF-8, though the file starts with a UTF-8 byte-order mark"));
+}
+Message check_no_marker() {
+  return Message::form(N_("ignored: no marker follows the first field after a tab"));
+}
+Message check_unknown_marker() {
+  return Message::form(N_("ignored: the marker is neither 4 (*HP), 6 (*PT) nor two blanks (both)"));
+}
+Message check_no_quotes() {
+  return Message::form(N_("ignored: the first field lacks its four double quotes"));
+}
+Message check_block_full(std::string_view block, std::size_t rows) {
+  return Message::form(N_("ignored: {1} already has its {2} rows"),
+                       {name(block), name(std::to_string(rows))});
+}
+Message check_run_stops(const Message& error) {
+  return Message::form(N_("a run stops here: {1}"), {error});
+}
+Message check_editor_from_line(std::string_view file, std::size_t line, std::string_view command) {
+  return Message::form(N_("editor (EDIT: at {1}:{2}): {3}"),
+                       {name(file), name(std::to_string(line)), name(command)});
+}
+Message check_editor_from(std::string_view variable, std::string_view command) {
+  return Message::form(N_("editor (from {1}): {2}"), {name(variable), name(command)});
+}
+Message check_editor_found(std::string_view command) {
+  return Message::form(
+      N_("editor (found on PATH, as neither EDIT:, VISUAL nor EDITOR is set): {1}"),
+      {name(command)});
+}
+Message check_editor_copy() {
+  return Message::form(N_("it edits a UTF-8 copy of the PAD file, put back after it"));
+}
+Message check_no_editor() {
+  return Message::form(
+      N_("editor: none is set (EDIT:, VISUAL, EDITOR); a run writes the template and starts none"));
+}
+Message check_batch_editor() { return Message::form(N_("editor: none, in batch mode (IKATU:ON)")); }
+Message check_article_name() { return Message::form(N_("<article file>")); }
+Message check_pad_name() { return Message::form(N_("<PAD file>")); }
+Message check_line_name() { return Message::form(N_("<line>")); }
+Message check_title_file(std::string_view path) {
+  return Message::form(N_("NIF title file: {1}"), {name(path)});
+}
+Message check_no_title_file(std::string_view path) {
+  return Message::form(N_("NIF title file: none at {1}; the board names stay empty"), {name(path)});
+}
+Message check_nothing_ignored() { return Message::form(N_("no line is ignored")); }
+Message check_lines_ignored(std::size_t count) {
+  return count == 1 ? Message::form(N_("1 line is ignored"))
+                    : Message::form(N_("{1} lines are ignored"), {name(std::to_string(count))});
+}
+Message check_run_fails() { return Message::form(N_("a run stops at the first error above")); }
+
 Message cannot_read_key(const Message& reason) {
   return Message::form(N_("cannot read the answer to the question: {1}"), {reason});
 }

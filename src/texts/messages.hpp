@@ -137,6 +137,56 @@ Message pad_put_back_from_rewrite(std::string_view path, std::uint64_t former_si
 // A dry run.
 Message dry_run_left_journal(std::string_view pad_path);
 
+// The check of the control files (--check). The names and values are shown as they stand.
+Message check_usage_line(std::string_view switches);
+Message check_takes_only(std::string_view argument);
+Message check_control_file(std::string_view path);
+Message check_no_control_file();
+Message check_profile(std::string_view profile_name, std::string_view path);
+Message check_no_profile(std::string_view profile_name);
+Message check_no_profile_named();
+Message check_looked_in_current(std::string_view directory);
+// A line of a control file: `file` its name, `line` its number, `text` as it stands.
+Message check_line(std::string_view file, std::size_t line, const Message& text);
+Message check_section_line(std::string_view file, std::size_t line, std::string_view section,
+                           std::size_t number, const Message& text);
+Message check_title_row(std::string_view file, std::size_t line, std::string_view block,
+                        std::size_t number, const Message& text);
+// Why the line above was passed over, or was not read as it stands.
+Message check_unknown_key();
+Message check_key_letter_case(std::string_view key);
+Message check_blank_after_colon(std::string_view key);
+Message check_indented_key(std::string_view key);
+Message check_only_switches_on(std::string_view key);
+Message check_rest_ignored(std::size_t max_bytes);
+Message check_rest_sets(std::size_t max_bytes, std::string_view key);
+Message check_rest_stored(std::size_t max_bytes, std::string_view section, std::size_t number);
+Message check_rest_opens(std::size_t max_bytes, std::string_view section);
+Message check_rest_title_row(std::size_t max_bytes, std::string_view block, std::size_t number);
+Message check_section_full(std::string_view section, std::size_t lines);
+Message check_no_shift_jis_form();
+Message check_not_utf8();
+Message check_no_marker();
+Message check_unknown_marker();
+Message check_no_quotes();
+Message check_block_full(std::string_view block, std::size_t rows);
+Message check_run_stops(const Message& error);
+// The editor a run starts; `command` as the run builds it, with the names below in it.
+Message check_editor_from_line(std::string_view file, std::size_t line, std::string_view command);
+Message check_editor_from(std::string_view variable, std::string_view command);
+Message check_editor_found(std::string_view command);
+Message check_editor_copy();
+Message check_no_editor();
+Message check_batch_editor();
+Message check_article_name();
+Message check_pad_name();
+Message check_line_name();
+Message check_title_file(std::string_view path);
+Message check_no_title_file(std::string_view path);
+Message check_nothing_ignored();
+Message check_lines_ignored(std::size_t count);
+Message check_run_fails();
+
 // The question.
 Message cannot_read_key(const Message& reason);
 

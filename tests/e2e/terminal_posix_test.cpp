@@ -303,6 +303,22 @@ TEST_F(OnTerminal, PlainTerminalsAndNoColour) {
   }
 }
 
+// On a terminal too, where the program asks the locale for the terminal's character set, the
+// system's own words come in the user's language and characters.
+TEST_F(OnTerminal, TheSystemsWordsComeInTheUsersLanguage) {
+  options.argv = {REPLYPAD_BINARY, "-rtb", "-f0", "nosuch.txt", "reply.pad"};
+  options.environment["LC_ALL"] = "ja_JP.UTF-8";
+  TerminalChild child(options);
+  const ChildResult result = child.wait();
+  EXPECT_EQ(result.exit_status, 1);
+  // "No such file or directory" as the C library says it in Japanese.
+  EXPECT_NE(
+      result.stdout_bytes.find("\xe3\x81\x9d\xe3\x81\xae\xe3\x82\x88\xe3\x81\x86\xe3\x81\xaa"),
+      std::string::npos)
+      << result.stdout_bytes;
+  EXPECT_EQ(result.stdout_bytes.find('?'), std::string::npos) << result.stdout_bytes;
+}
+
 TEST_F(OnTerminal, StopAndContinueBringTheQuestionBack) {
   TerminalChild child(options);
   const tcflag_t before = ICANON | ECHO;  // how a new terminal starts; read later, it may be raw

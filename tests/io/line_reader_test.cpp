@@ -226,6 +226,39 @@ TEST(LineReader, EmptySourceReadsNothing) {
   EXPECT_TRUE(reader.status().ok());
 }
 
+TEST(LineReader, AFileOfKnownSizeIsReadAsLargeAsItWasOpened) {
+  const std::string big(200'000, 'x');
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::uint64_t size;
+    std::vector<std::string> lines;
+    int reads;
+  } cases[] = {
+      {"a small file in one read, none for its end", "a\r\nb\r\n", 6, {"a\n", "b\n"}, 1},
+      {"grown since: what it held at the open", "a\r\nb\r\nc\r\n", 3, {"a\n"}, 1},
+      {"shorter since: what is there", "a\r\n", 6, {"a\n"}, 2},
+      {"a size of 0 with text", "a\r\n", 0, {"a\n"}, 2},
+      {"larger than the buffer",
+       big + "\r\n",
+       big.size() + 2,
+       {big.substr(0, 255), big.substr(255, 255)},
+       1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    StepSource source(c.bytes, 1'000'000);
+    source.size = c.size;
+    LineReader reader(source, LineMode::text);
+    std::vector<std::string> lines;
+    std::string line;
+    while (lines.size() < 2 && reader.read_line(line, 255)) lines.push_back(line);
+    EXPECT_EQ(lines, c.lines);
+    EXPECT_TRUE(reader.status().ok());
+    EXPECT_EQ(source.reads, c.reads);
+  }
+}
+
 TEST(LineReader, ReadErrorIsReported) {
   for (const LineMode mode : {LineMode::text, LineMode::binary}) {
     SCOPED_TRACE(mode == LineMode::text ? "text" : "binary");

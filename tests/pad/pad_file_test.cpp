@@ -220,7 +220,8 @@ TEST_F(PadFileTest, FailingSyncRollsBack) {
 TEST_F(PadFileTest, LateFailureOfABigTemplateRollsBackWhole) {
   fs.files[kPad] = "old\r\n\x1a";
   const std::string big = big_template(15000);
-  fs.write_budget = PadFile::kBufferBytes + 1000;  // the first buffer fits, the rest does not
+  // The first two buffers fit, the rest does not.
+  fs.write_budget = PadFile::kFirstBufferBytes + PadFile::kBufferBytes + 1000;
   auto pad = open();
   pad->write(big);
   ASSERT_GT(pad_bytes()->size(), PadFile::kBufferBytes / 2)

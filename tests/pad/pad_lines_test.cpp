@@ -15,6 +15,12 @@ using namespace std::string_literals;
 
 constexpr const char* kPad = "/home/u/REPLY.PAD";
 
+std::string repeated(const std::string& text, std::size_t times) {
+  std::string all;
+  for (std::size_t i = 0; i < times; ++i) all += text;
+  return all;
+}
+
 TEST(PadLines, CountsLineEndsUpToACtrlZ) {
   const struct {
     const char* name;
@@ -94,6 +100,12 @@ TEST(PadLines, FaultsAnEditorLeftFromTheTemplateOn) {
       {"from the template's first line on", "old\n'***\n", 2, {{}, {2}}},
       {"a Ctrl-Z ends the text", "'***\r\n\x1a" + typed + "\n", 1, {}},
       {"a file shorter than the template's start", "a\r\n", 5, {}},
+      // Whole reads of earlier lines are skipped by their count: the line numbers must still
+      // be right where the template's first line falls inside a read.
+      {"thousands of earlier lines",
+       repeated(typed + "\n", 3000) + "'***\n" + typed + "\r\n",
+       3001,
+       {{3002}, {3001}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -106,6 +118,13 @@ TEST(PadLines, FaultsAnEditorLeftFromTheTemplateOn) {
       EXPECT_EQ(faults->lone_lf, c.faults.lone_lf);
     }
   }
+  // A source that starts at the template's first line, line 7 of the file, as the check reads
+  // a file that the editor left as the append did.
+  testing::ChunkedSource from_template("'***\n" + typed + "\r\n", 4096);
+  const Result<LineFaults> numbered = find_line_faults(from_template, 7, 7);
+  ASSERT_TRUE(numbered);
+  EXPECT_EQ(numbered->utf8, std::vector<long>{8});
+  EXPECT_EQ(numbered->lone_lf, std::vector<long>{7});
   testing::ChunkedSource failing("a\r\n", 2, "Input/output error");
   EXPECT_FALSE(find_line_faults(failing, 1));
 }

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstring>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,7 +34,10 @@ class ChunkedSource : public ByteSource {
     return n;
   }
 
+  std::optional<std::uint64_t> size_at_open() const override { return size; }
+
   int reads = 0;
+  std::optional<std::uint64_t> size;  // a regular file's, as its open told it; none for a pipe
 
  private:
   std::string bytes_;

@@ -83,6 +83,12 @@ const PosixCalls kFaultyCalls{
             return fail_with(e, -1);
           return real().ftruncate(fd, length);
         },
+    .lseek =
+        [](int fd, off_t offset, int whence) {
+          if (int e = g_active->next_call("lseek", g_active->name_of(fd)))
+            return fail_with(e, off_t{-1});
+          return real().lseek(fd, offset, whence);
+        },
     .fsync =
         [](int fd) {
           if (int e = g_active->next_call("fsync", g_active->name_of(fd))) return fail_with(e, -1);
@@ -92,11 +98,6 @@ const PosixCalls kFaultyCalls{
         [](int fd, int operation) {
           if (int e = g_active->next_call("flock", g_active->name_of(fd))) return fail_with(e, -1);
           return real().flock(fd, operation);
-        },
-    .fcntl =
-        [](int fd, int command, int argument) {
-          if (int e = g_active->next_call("fcntl", g_active->name_of(fd))) return fail_with(e, -1);
-          return real().fcntl(fd, command, argument);
         },
     .close =
         [](int fd) {

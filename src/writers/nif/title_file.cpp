@@ -17,7 +17,6 @@ namespace replypad {
 
 namespace {
 
-constexpr std::size_t kLineMax = 255;
 constexpr std::size_t kFieldMax = 79;
 constexpr std::size_t kCodeMax = 8;
 constexpr std::size_t kNameMax = 9;
@@ -91,36 +90,79 @@ const std::string& name_of(const TitleRow& row, TitleHalf half) {
 
 }  // namespace
 
-void read_title_half(ByteSource& source, TitleHalf half, TitleTable& rows) {
+std::string_view title_block(TitleHalf half) { return half == TitleHalf::hp ? "*HP" : "*PT"; }
+
+void read_title_half(ByteSource& source, TitleHalf half, TitleTable& rows,
+                     std::vector<LineNote>* notes) {
   for (TitleRow& row : rows) {
     code_of(row, half).clear();
     name_of(row, half).clear();
   }
+  const TitleHalf other_half = half == TitleHalf::hp ? TitleHalf::pt : TitleHalf::hp;
   LineReader reader(source, LineMode::text);
+  LinePlaces places;
   std::string line;
   std::size_t filled = 0;
-  while (filled < rows.size() && reader.read_line(line, kLineMax)) {
+  // With notes the lines after a full half are read too, and only noted.
+  while ((filled < rows.size() || notes != nullptr) && reader.read_line(line, kTitleLineMax)) {
+    LineNote note;
+    const auto noted = [&](LineUse use, LineFault fault, std::size_t slot = 0) {
+      if (notes == nullptr) return;
+      // A piece cut from a longer line is never what the user wrote as a line of its own, and
+      // what keeps it from serving is the cut; one of tabs alone is harmless.
+      if (note.continued && use != LineUse::empty && use != LineUse::other)
+        fault = LineFault::rest_of_long_line;
+      note.use = use;
+      note.fault = fault;
+      note.key = title_block(half);
+      note.slot = slot;
+      notes->push_back(std::move(note));
+    };
+    if (notes != nullptr) note = places.next(line);
     // A line is a terminated text: a NUL in it ends it.
-    const auto fields = split_fields(std::string_view(line).substr(0, line.find('\0')));
-    if (!fields || !serves(fields->second, half)) continue;
+    const std::string_view text = std::string_view(line).substr(0, line.find('\0'));
+    const auto fields = split_fields(text);
+    if (!fields) {
+      const bool blank = without_line_end(text).find_first_not_of('\t') == std::string_view::npos;
+      noted(blank ? LineUse::empty : LineUse::ignored,
+            blank ? LineFault::none : LineFault::no_marker);
+      continue;
+    }
+    if (!serves(fields->second, half)) {
+      const bool other = serves(fields->second, other_half);
+      noted(other ? LineUse::other : LineUse::ignored,
+            other ? LineFault::none : LineFault::unknown_marker);
+      continue;
+    }
     const auto entry = quoted_entry(fields->first);
-    if (!entry) continue;  // the row stays free for the next line that qualifies
+    if (!entry) {  // the row stays free for the next line that qualifies
+      noted(LineUse::ignored, LineFault::no_quotes);
+      continue;
+    }
+    if (filled == rows.size()) {
+      noted(LineUse::ignored, LineFault::block_full);
+      continue;
+    }
     code_of(rows[filled], half) = entry->code;
     name_of(rows[filled], half) = entry->name;
+    noted(LineUse::title_row, LineFault::none, filled);
     ++filled;
   }
 }
 
 Status read_title_file_half(FileSystem& files, const std::string& path, TitleHalf half,
-                            TitleTable& rows) {
+                            TitleTable& rows, ControlFileNotes* notes) {
   Result<FoundFile> found = open_any_case(files, path);
-  if (!found)
+  if (!found) {
+    if (notes != nullptr) notes->path = path;  // the file that could not be read
     return reworded(found.error(), msg::cannot_read_control_file(path, found.error().message));
+  }
   if (!found->source) return {};  // no title file: the boards simply go without names
-  Result<std::string> text = read_control_text(*found->source, found->path);
+  if (notes != nullptr) notes->path = found->path;
+  Result<std::string> text = read_control_text(*found->source, found->path, notes);
   if (!text) return text.error();
   MemorySource shift_jis(std::move(*text));
-  read_title_half(shift_jis, half, rows);
+  read_title_half(shift_jis, half, rows, notes != nullptr ? &notes->lines : nullptr);
   return {};
 }
 
