@@ -12,6 +12,7 @@
 #include <string>
 
 #include "support/child_process.hpp"
+#include "support/windows_paths.hpp"
 
 namespace replypad::testing {
 namespace {
@@ -26,11 +27,6 @@ std::wstring wide(const std::string& utf8) {
   std::wstring text(static_cast<std::size_t>(n), L'\0');
   MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), text.data(), n);
   return text;
-}
-
-std::string utf8_of(const fs::path& path) {
-  const std::u8string text = path.u8string();
-  return std::string(text.begin(), text.end());
 }
 
 // NAME=VALUE strings, each ended by a NUL, the block by one more.

@@ -14,6 +14,7 @@
 
 #include "support/child_process.hpp"
 #include "support/fixture_files.hpp"
+#include "support/windows_paths.hpp"
 
 namespace replypad::testing {
 namespace {
@@ -24,11 +25,6 @@ namespace fs = std::filesystem;
 // in another encoding on Windows.
 fs::path named(const std::string& utf8) {
   return fs::path(std::u8string(utf8.begin(), utf8.end()));
-}
-
-std::string utf8_of(const fs::path& path) {
-  const std::u8string text = path.u8string();
-  return std::string(text.begin(), text.end());
 }
 
 // Every file below `root`, by its path inside it in UTF-8 with "/".

@@ -9,18 +9,12 @@
 #include <string>
 
 #include "support/child_process.hpp"
+#include "support/windows_paths.hpp"
 
 namespace replypad::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Paths in UTF-8, as the program takes them; a narrow std::filesystem name is in another
-// encoding on Windows.
-std::string utf8_of(const fs::path& path) {
-  const std::u8string text = path.u8string();
-  return std::string(text.begin(), text.end());
-}
 
 constexpr const char* kFormer = "years of replies\r\n";
 

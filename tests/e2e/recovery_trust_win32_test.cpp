@@ -18,6 +18,7 @@
 #include "pad/pad_journal.hpp"
 #include "platform/system.hpp"
 #include "support/child_process.hpp"
+#include "support/windows_paths.hpp"
 
 namespace replypad::testing {
 namespace {
@@ -28,34 +29,6 @@ const std::string kFormer = "years of replies\r\n";
 const std::string kTorn = "'***\r\n*RES\r\nGENE\r\nhalf a tem";
 // The torn-bytes file's name: the pinned clock's moment.
 constexpr const char* kTornSuffix = ".torn-20261220-140709";
-
-std::string utf8_of(const fs::path& path) {
-  const std::u8string text = path.u8string();
-  return std::string(text.begin(), text.end());
-}
-
-// The name of `directory` by another way in, or none where there is none to make: a directory
-// link where Windows lets us make one; under Wine, which makes no links, its name on drive Z:,
-// through the link that Wine's C: drive is.
-std::optional<std::string> linked_name_of(const fs::path& directory, const fs::path& scratch) {
-  const fs::path link = scratch / "linked";
-  if (CreateSymbolicLinkW(
-          link.c_str(), directory.c_str(),
-          SYMBOLIC_LINK_FLAG_DIRECTORY | SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE) &&
-      fs::is_directory(link))
-    return utf8_of(link);
-  using UnixName = char*(CDECL*)(const wchar_t*);
-  const auto unix_name = reinterpret_cast<UnixName>(reinterpret_cast<void*>(
-      GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
-  if (unix_name == nullptr) return std::nullopt;
-  char* name = unix_name(directory.c_str());
-  if (name == nullptr) return std::nullopt;
-  std::string on_z = std::string("Z:") + name;
-  HeapFree(GetProcessHeap(), 0, name);
-  for (char& c : on_z)
-    if (c == '/') c = '\\';
-  return on_z;
-}
 
 // Adds an entry that lets everybody write to the file, as a careless copy or share may.
 bool let_everyone_write(const fs::path& path) {

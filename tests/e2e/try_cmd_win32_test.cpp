@@ -11,6 +11,7 @@
 
 #include "support/child_process.hpp"
 #include "support/fixture_files.hpp"
+#include "support/windows_paths.hpp"
 #include "writers/hosts.hpp"
 
 namespace replypad::testing {
@@ -24,11 +25,6 @@ const fs::path kExamples = fs::path(REPLYPAD_E2E_DIR).parent_path().parent_path(
 // string in the ANSI code page on Windows.
 fs::path named(const std::string& utf8) {
   return fs::path(std::u8string(utf8.begin(), utf8.end()));
-}
-
-std::string utf8_of(const fs::path& path) {
-  const std::u8string text = path.u8string();
-  return std::string(text.begin(), text.end());
 }
 
 std::string native(const char* path) { return utf8_of(fs::path(path).make_preferred()); }
