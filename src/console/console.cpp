@@ -267,9 +267,14 @@ void Console::draw_question(std::string_view text, int clear_width) {
                        ? rows_taken(question_.bytes, question_.charset, terminal_.window_columns())
                        : 1;
   gathering_ = false;
-  send_pending();
   question_showing_ = true;
-  update_exit_sequence();
+  // The question and the sequence that tidies it away change together: a signal between them
+  // would clear the rows of the question before.
+  if (mode_.interactive)
+    terminal_.write_with_exit_sequence(pending_, exit_sequence());
+  else
+    send_pending();
+  pending_.clear();
 }
 
 void Console::before_editor() {
@@ -296,7 +301,10 @@ void Console::after_editor() {
 void Console::end_of_run() { set_attribute(0); }
 
 void Console::update_exit_sequence() {
-  if (!mode_.interactive) return;
+  if (mode_.interactive) terminal_.set_exit_sequence(exit_sequence());
+}
+
+std::string Console::exit_sequence() const {
   std::string bytes;
   if (!editor_running_) {
     if (mode_.screen == Screen::plain) {
@@ -307,7 +315,7 @@ void Console::update_exit_sequence() {
         bytes.append(clear_rows(question_rows_)).append(kDecShowCursor);
     }
   }
-  terminal_.set_exit_sequence(bytes);
+  return bytes;
 }
 
 }  // namespace replypad

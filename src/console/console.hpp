@@ -80,6 +80,7 @@ class Console {
   void send_pending();
   // Tells the platform what would tidy the display if a signal ended the program now.
   void update_exit_sequence();
+  std::string exit_sequence() const;
 
   Terminal& terminal_;
   ConsoleMode mode_;

@@ -63,6 +63,12 @@ class Terminal {
   // Bytes that leave the display tidy if the program is ended or stopped by a signal now (at
   // most 120); empty for none.
   virtual void set_exit_sequence(std::string_view bytes) = 0;
+  // Writes `bytes` and makes `exit` the exit sequence with no signal handled between the two,
+  // so that a signal never tidies for a screen that the write has changed.
+  virtual void write_with_exit_sequence(std::string_view bytes, std::string_view exit) {
+    write(bytes);
+    set_exit_sequence(exit);
+  }
 };
 
 // Puts the terminal's modes back if a key read left them changed and writes the exit sequence;

@@ -211,6 +211,15 @@ class SystemTerminal : public Terminal {
 
   void write(std::string_view bytes) override { write_all(bytes.data(), bytes.size()); }
 
+  void write_with_exit_sequence(std::string_view bytes, std::string_view exit) override {
+    sigset_t all, before;
+    sigfillset(&all);
+    ::sigprocmask(SIG_BLOCK, &all, &before);
+    write(bytes);
+    set_exit_sequence(exit);
+    ::sigprocmask(SIG_SETMASK, &before, nullptr);
+  }
+
   void write_text(std::string_view cp932) override { write(*text_bytes(cp932)); }
 
   std::optional<std::string> text_bytes(std::string_view cp932) override {
